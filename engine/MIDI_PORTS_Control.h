@@ -1,0 +1,120 @@
+#pragma once
+
+#include "engine/MidiPortLayer.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <atomic>
+
+// One MIDI device as the port lists know it. Entries are shared by reference
+// count between a list and whoever still holds them; the last holder closes
+// the device's ports.
+class MidiDeviceListEntry : public juce::ReferenceCountedObject
+{
+public:
+    using Ptr = juce::ReferenceCountedObjectPtr<MidiDeviceListEntry>;
+
+    explicit MidiDeviceListEntry (const MidiPortInfo& device);
+    ~MidiDeviceListEntry() override;
+
+    juce::String name;         // as the driver reports it; saved port names are matched against it
+    juce::String identifier;   // a device is opened by it
+    std::unique_ptr<MidiInputPort> input;    // null while closed
+    std::unique_ptr<MidiOutputPort> output;  // null while closed
+
+    JUCE_DECLARE_NON_COPYABLE (MidiDeviceListEntry)
+};
+
+// The device lists, the open input and output, and the sends by which
+// everything for the synthesizer leaves. The lists and the choice of ports
+// belong to the message thread; the sends may come from any thread.
+//
+// A send reaches the output through a guarded pointer: a port change swaps
+// the pointer and waits for sends already under way before it closes the old
+// output, so a send never touches a device that is being replaced, and the
+// sending thread never waits.
+class MIDI_PORTS_Control : public juce::Component,
+                           public juce::Timer
+{
+public:
+    explicit MIDI_PORTS_Control (MidiPortLayer& portLayer = MidiPortLayer::getCurrent());
+    ~MIDI_PORTS_Control() override;
+
+    // Brings inputs or outputs into line with the driver's device list,
+    // reusing entries (and what they have open) whose name and identifier
+    // are unchanged.
+    void updateDeviceList (bool isInput);
+
+    // Opens entry index of inputs or outputs. An input gets the callback and
+    // is started. An output opened earlier under another index stays open
+    // until its entry is released; sends go to outputIndex only.
+    void openDevice (bool isInput, int index, juce::MidiInputCallback& inputCallback);
+
+    // Closes the input or output of entry index; the indices stay as they are.
+    void closeDevice (bool isInput, int index);
+
+    // Any thread, the audio thread included; never blocks or allocates. One
+    // controller message, sent now. Channel 0 is taken as 1; channels below 0
+    // or above 16 send nothing.
+    void Send_CC (int channel, int controller, int value) noexcept;
+
+    // Any thread, the audio thread included. One pitch-bend message, sent now.
+    void Send_PitchBend (int channel, int value) noexcept;
+
+    // Any thread except the audio thread (a dump is copied to the heap). The
+    // bytes as one message, unchecked, sent now.
+    void Send_SYSEX (const juce::MemoryBlock& message);
+    void Send_SYSEX (const uint8_t* bytes, int numBytes);
+
+    // Any thread, the audio thread included. A message of 1 to
+    // MidiOutputPort::maxInlineBytes bytes, due at dueTimeMs on the
+    // framework's millisecond counter (MidiOutputPort::now()). For the other
+    // message kinds: program change, notes, aftertouch, clock. False when
+    // nothing was queued (no output open, or refused).
+    bool sendShort (const uint8_t* bytes, int numBytes, double dueTimeMs) noexcept;
+
+    // Any thread, the audio thread included. The buffer's messages, each due at
+    // startTimeMs + 1000 x its sample position / samplesPerSecond, in the
+    // manner of the framework's block send. Messages longer than
+    // MidiOutputPort::maxInlineBytes are skipped. False when no output is open.
+    bool sendBlock (const juce::MidiBuffer& messages, double startTimeMs, double samplesPerSecond) noexcept;
+
+    // The device directory this control lists and opens devices through.
+    MidiPortLayer& getPortLayer() const noexcept { return ports; }
+
+    // The framework's millisecond counter, the time stamp of an immediate send.
+    static double nowMs() noexcept { return (double) juce::Time::getMillisecondCounter(); }
+
+    // Fields. The indices, lists and names are the message thread's.
+    std::atomic<int> outputIndex { -1 };
+    std::atomic<int> inputIndex { -1 };
+    int thirdIndex = -1;
+    juce::ReferenceCountedArray<MidiDeviceListEntry> inputs;
+    juce::ReferenceCountedArray<MidiDeviceListEntry> outputs;
+    juce::StringArray inputNames;
+    juce::StringArray outputNames;
+    std::atomic<bool> inputOpen { false };
+    std::atomic<bool> outputOpen { false };
+
+    // The bytes of the last controller message(s) the host's parameter
+    // changes sent: first controller and value, second controller and value.
+    // -1 matches no controller byte, so the first change of every word is sent.
+    std::array<std::atomic<int>, 4> lastControllerBytes { { { -1 }, { -1 }, { -1 }, { -1 } } };
+
+    // Only stops the timer; nothing starts it.
+    void timerCallback() override;
+
+private:
+    // Message thread: points the sends at the output of the entry at
+    // outputIndex when it is open, else at nothing, and waits until no send
+    // still uses the previous output.
+    void refreshSendTarget();
+
+    juce::ReferenceCountedArray<MidiDeviceListEntry>& listFor (bool isInput) { return isInput ? inputs : outputs; }
+
+    MidiPortLayer& ports;
+    GuardedPointer<MidiOutputPort> sendTarget;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MIDI_PORTS_Control)
+};

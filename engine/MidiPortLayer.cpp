@@ -1,0 +1,371 @@
+#include "engine/MidiPortLayer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#if JUCE_MAC || JUCE_IOS
+ #include <dispatch/dispatch.h>
+#else
+ #include <cerrno>
+ #include <ctime>
+ #include <semaphore.h>
+#endif
+
+//==============================================================================
+// Wakes the delivery thread. Posting a semaphore neither locks nor allocates,
+// which is why the audio thread may do it; a condition variable would make it
+// take the mutex the delivery thread sleeps under.
+class MidiOutputPort::WakeSignal
+{
+public:
+#if JUCE_MAC || JUCE_IOS
+    WakeSignal() : semaphore (dispatch_semaphore_create (0)) {}
+    ~WakeSignal() { dispatch_release (semaphore); }
+
+    void post() noexcept { dispatch_semaphore_signal (semaphore); }
+
+    // Waits for a post or until timeoutMs has passed; a negative timeout waits for a post.
+    void wait (double timeoutMs) noexcept
+    {
+        const auto deadline = timeoutMs < 0 ? DISPATCH_TIME_FOREVER
+                                            : dispatch_time (DISPATCH_TIME_NOW, (int64_t) (timeoutMs * 1.0e6));
+        dispatch_semaphore_wait (semaphore, deadline);
+    }
+
+private:
+    dispatch_semaphore_t semaphore;
+#else
+    WakeSignal() { sem_init (&semaphore, 0, 0); }
+    ~WakeSignal() { sem_destroy (&semaphore); }
+
+    void post() noexcept { sem_post (&semaphore); }
+
+    void wait (double timeoutMs) noexcept
+    {
+        if (timeoutMs < 0)
+        {
+            while (sem_wait (&semaphore) != 0 && errno == EINTR) {}
+            return;
+        }
+
+        timespec deadline {};
+        clock_gettime (CLOCK_MONOTONIC, &deadline);
+        const auto nanoseconds = (long long) (timeoutMs * 1.0e6);
+        deadline.tv_sec += (time_t) (nanoseconds / 1000000000LL);
+        deadline.tv_nsec += (long) (nanoseconds % 1000000000LL);
+
+        if (deadline.tv_nsec >= 1000000000L)
+        {
+            deadline.tv_sec += 1;
+            deadline.tv_nsec -= 1000000000L;
+        }
+
+        while (sem_clockwait (&semaphore, CLOCK_MONOTONIC, &deadline) != 0 && errno == EINTR) {}
+    }
+
+private:
+    sem_t semaphore;
+#endif
+};
+
+class MidiOutputPort::DeliveryThread : public juce::Thread
+{
+public:
+    explicit DeliveryThread (MidiOutputPort& portToServe)
+        : juce::Thread ("Quillo MIDI delivery"), port (portToServe) {}
+
+    void run() override { port.deliveryLoop(); }
+
+private:
+    MidiOutputPort& port;
+};
+
+//==============================================================================
+MidiOutputPort::MidiOutputPort()
+    : wakeSignal (std::make_unique<WakeSignal>())
+{
+    pendingByDueTime.reserve (queueCapacity);
+}
+
+MidiOutputPort::~MidiOutputPort()
+{
+    // A derived port has stopped the thread already; this only frees what is left.
+    stopDelivery();
+    releaseQueued();
+}
+
+void MidiOutputPort::startDelivery()
+{
+    if (deliveryThread != nullptr)
+        return;
+
+    deliveryThread = std::make_unique<DeliveryThread> (*this);
+
+    if (! deliveryThread->startThread (juce::Thread::Priority::highest))
+        deliveryThread->startThread();
+
+    accepting.store (true);
+}
+
+void MidiOutputPort::stopDelivery()
+{
+    accepting.store (false);
+
+    if (deliveryThread == nullptr)
+        return;
+
+    deliveryThread->signalThreadShouldExit();
+    wakeSignal->post();
+    deliveryThread->stopThread (-1);
+    deliveryThread.reset();
+    releaseQueued();
+}
+
+bool MidiOutputPort::enqueue (const QueuedMessage& message, bool wakeDeliveryThread) noexcept
+{
+    if (! accepting.load (std::memory_order_acquire))
+        return false;
+
+    // Counted before the delivery thread can see it, so the count never dips below zero.
+    numWaiting.fetch_add (1, std::memory_order_relaxed);
+
+    if (! queue.push (message))
+    {
+        numWaiting.fetch_sub (1, std::memory_order_relaxed);
+        return false;
+    }
+
+    if (wakeDeliveryThread)
+        wake();
+
+    return true;
+}
+
+void MidiOutputPort::wake() noexcept
+{
+    // Post only when the delivery thread has said it is going to sleep, so a
+    // burst of messages costs one wake-up instead of one per message.
+    std::atomic_thread_fence (std::memory_order_seq_cst);
+
+    if (deliveryThreadSleeping.load (std::memory_order_relaxed) && deliveryThreadSleeping.exchange (false))
+        wakeSignal->post();
+}
+
+bool MidiOutputPort::queueInline (const uint8_t* bytes, int numBytes, double dueTimeMs, bool wakeDeliveryThread) noexcept
+{
+    if (numBytes < 1 || numBytes > maxInlineBytes)
+        return false;
+
+    QueuedMessage message {};
+    message.dueTimeMs = dueTimeMs;
+    message.heapBytes = nullptr;
+    message.numBytes = numBytes;
+    std::memcpy (message.inlineBytes, bytes, (size_t) numBytes);
+    return enqueue (message, wakeDeliveryThread);
+}
+
+bool MidiOutputPort::sendShortMessage (const uint8_t* bytes, int numBytes, double dueTimeMs) noexcept
+{
+    return queueInline (bytes, numBytes, dueTimeMs, true);
+}
+
+bool MidiOutputPort::sendMessage (const uint8_t* bytes, int numBytes, double dueTimeMs)
+{
+    if (numBytes < 0)
+        return false;
+
+    if (numBytes > 0 && numBytes <= maxInlineBytes)
+        return sendShortMessage (bytes, numBytes, dueTimeMs);
+
+    QueuedMessage message {};
+    message.dueTimeMs = dueTimeMs;
+    message.numBytes = numBytes;
+    message.heapBytes = nullptr;
+
+    if (numBytes > 0)
+    {
+        message.heapBytes = new uint8_t[(size_t) numBytes];
+        std::memcpy (message.heapBytes, bytes, (size_t) numBytes);
+    }
+
+    if (enqueue (message, true))
+        return true;
+
+    delete[] message.heapBytes;
+    return false;
+}
+
+int MidiOutputPort::sendBlock (const juce::MidiBuffer& messages, double startTimeMs, double samplesPerSecond) noexcept
+{
+    int refused = 0;
+    const auto msPerSample = samplesPerSecond > 0.0 ? 1000.0 / samplesPerSecond : 0.0;
+
+    for (const auto metadata : messages)
+        if (! queueInline (metadata.data, metadata.numBytes, startTimeMs + msPerSample * metadata.samplePosition, false))
+            ++refused;
+
+    wake();
+    return refused;
+}
+
+int MidiOutputPort::getNumWaiting() const noexcept
+{
+    return numWaiting.load (std::memory_order_relaxed);
+}
+
+void MidiOutputPort::deliveryLoop()
+{
+    while (! deliveryThread->threadShouldExit())
+    {
+        QueuedMessage message;
+
+        while (queue.pop (message))
+        {
+            // Insert after every message due at the same time or earlier, so
+            // that equal due times keep the order of queueing.
+            const auto position = std::upper_bound (pendingByDueTime.begin(), pendingByDueTime.end(), message.dueTimeMs,
+                                                    [] (double due, const QueuedMessage& queued) { return due < queued.dueTimeMs; });
+            pendingByDueTime.insert (position, message);
+        }
+
+        const auto timeNow = now();
+        size_t numDue = 0;
+
+        while (numDue < pendingByDueTime.size() && pendingByDueTime[numDue].dueTimeMs <= timeNow
+               && ! deliveryThread->threadShouldExit())
+        {
+            auto& due = pendingByDueTime[numDue++];
+            deliverMessage (due.heapBytes != nullptr ? due.heapBytes : due.inlineBytes, due.numBytes);
+            delete[] due.heapBytes;
+            due.heapBytes = nullptr;
+            numWaiting.fetch_sub (1, std::memory_order_relaxed);
+        }
+
+        pendingByDueTime.erase (pendingByDueTime.begin(), pendingByDueTime.begin() + (std::ptrdiff_t) numDue);
+
+        if (deliveryThread->threadShouldExit())
+            break;
+
+        deliveryThreadSleeping.store (true, std::memory_order_relaxed);
+        std::atomic_thread_fence (std::memory_order_seq_cst);
+
+        if (queue.approximateSize() == 0)
+        {
+            if (pendingByDueTime.empty())
+                wakeSignal->wait (-1.0);
+            else
+                wakeSignal->wait (std::max (0.0, pendingByDueTime.front().dueTimeMs - now()));
+        }
+
+        deliveryThreadSleeping.store (false, std::memory_order_relaxed);
+    }
+}
+
+void MidiOutputPort::releaseQueued() noexcept
+{
+    for (auto& message : pendingByDueTime)
+        delete[] message.heapBytes;
+
+    pendingByDueTime.clear();
+
+    QueuedMessage message;
+
+    while (queue.pop (message))
+        delete[] message.heapBytes;
+
+    numWaiting.store (0);
+}
+
+//==============================================================================
+namespace
+{
+class FrameworkInputPort final : public MidiInputPort
+{
+public:
+    explicit FrameworkInputPort (std::unique_ptr<juce::MidiInput> opened) : device (std::move (opened)) {}
+    ~FrameworkInputPort() override { device->stop(); }
+
+    void start() override { device->start(); }
+    void stop() override { device->stop(); }
+
+private:
+    std::unique_ptr<juce::MidiInput> device;
+};
+
+class FrameworkOutputPort final : public MidiOutputPort
+{
+public:
+    explicit FrameworkOutputPort (std::unique_ptr<juce::MidiOutput> opened) : device (std::move (opened))
+    {
+        startDelivery();
+    }
+
+    ~FrameworkOutputPort() override { stopDelivery(); }
+
+private:
+    void deliverMessage (const uint8_t* bytes, int numBytes) override
+    {
+        // A device cannot carry a message without a status byte.
+        if (numBytes > 0)
+            device->sendMessageNow (juce::MidiMessage (bytes, numBytes));
+    }
+
+    std::unique_ptr<juce::MidiOutput> device;
+};
+
+class FrameworkPortLayer final : public MidiPortLayer
+{
+public:
+    juce::Array<MidiPortInfo> getAvailableDevices (bool isInput) override
+    {
+        juce::Array<MidiPortInfo> devices;
+
+        for (const auto& info : isInput ? juce::MidiInput::getAvailableDevices() : juce::MidiOutput::getAvailableDevices())
+            devices.add ({ info.name, info.identifier });
+
+        return devices;
+    }
+
+    std::unique_ptr<MidiInputPort> openInput (const juce::String& identifier, juce::MidiInputCallback& callback) override
+    {
+        if (auto device = juce::MidiInput::openDevice (identifier, &callback))
+            return std::make_unique<FrameworkInputPort> (std::move (device));
+
+        return nullptr;
+    }
+
+    std::unique_ptr<MidiOutputPort> openOutput (const juce::String& identifier) override
+    {
+        if (auto device = juce::MidiOutput::openDevice (identifier))
+            return std::make_unique<FrameworkOutputPort> (std::move (device));
+
+        return nullptr;
+    }
+};
+
+std::atomic<MidiPortLayer*> overridingLayer { nullptr };
+} // namespace
+
+MidiPortLayer& MidiPortLayer::getFrameworkDevices()
+{
+    static FrameworkPortLayer frameworkDevices;
+    return frameworkDevices;
+}
+
+MidiPortLayer& MidiPortLayer::getCurrent()
+{
+    if (auto* layer = overridingLayer.load())
+        return *layer;
+
+    return getFrameworkDevices();
+}
+
+MidiPortLayer::ScopedOverride::ScopedOverride (MidiPortLayer& layer)
+    : previous (overridingLayer.exchange (&layer))
+{
+}
+
+MidiPortLayer::ScopedOverride::~ScopedOverride()
+{
+    overridingLayer.store (previous);
+}

@@ -1,0 +1,154 @@
+#pragma once
+
+#include "engine/RealtimeHandover.h"
+
+#include <juce_audio_devices/juce_audio_devices.h>
+
+#include <memory>
+#include <vector>
+
+// The plug-in's own layer between the controller state and the MIDI devices.
+// The framework's devices are one implementation; tests put virtual devices
+// in its place. Everything that leaves for the synthesizer is handed to a
+// MidiOutputPort, whose delivery thread sends each message when it is due.
+
+struct MidiPortInfo
+{
+    juce::String name;
+    juce::String identifier;
+};
+
+// An opened input device. Its driver thread calls the callback given at
+// opening, once per complete message, between start() and stop().
+class MidiInputPort
+{
+public:
+    virtual ~MidiInputPort() = default;
+
+    virtual void start() = 0;
+
+    // Returns once no callback is running and none will follow.
+    virtual void stop() = 0;
+};
+
+// An opened output device. Messages are queued with the time they are due
+// (the framework's millisecond counter, see now()) and sent by the port's own
+// delivery thread in order of due time; messages due at the same time leave
+// in the order they were queued. A message due in the past leaves at once.
+class MidiOutputPort
+{
+public:
+    // Messages up to this size travel inside the queue's slots: MIDI channel
+    // and system messages, and the short SysEx requests.
+    static constexpr int maxInlineBytes = 8;
+
+    // Messages waiting in the queue and not yet picked up by the delivery thread.
+    static constexpr uint32_t queueCapacity = 4096;
+
+    virtual ~MidiOutputPort();
+
+    // The time base of every due time: the framework's high-resolution
+    // millisecond counter, which runs on the same clock as its plain
+    // millisecond counter.
+    static double now() noexcept { return juce::Time::getMillisecondCounterHiRes(); }
+
+    // Any thread, the audio thread included: no allocation, no lock, no device
+    // I/O. Takes messages of 1 to maxInlineBytes bytes; returns false when the
+    // message was refused (wrong size, queue full, port closing).
+    bool sendShortMessage (const uint8_t* bytes, int numBytes, double dueTimeMs) noexcept;
+
+    // Any thread except the audio thread: a message longer than maxInlineBytes
+    // is copied to the heap. An empty message is queued as such (and a device
+    // that cannot send it skips it). False when the queue is full.
+    bool sendMessage (const uint8_t* bytes, int numBytes, double dueTimeMs);
+
+    // Any thread, the audio thread included. Each message of the buffer is due
+    // at startTimeMs + 1000 x its sample position / samplesPerSecond. Messages
+    // longer than maxInlineBytes are not taken on this path; returns the number
+    // of messages that were not queued.
+    int sendBlock (const juce::MidiBuffer& messages, double startTimeMs, double samplesPerSecond) noexcept;
+
+    // Any thread: messages queued so far that the delivery thread has not sent
+    // yet (including those waiting for their due time). A snapshot.
+    int getNumWaiting() const noexcept;
+
+protected:
+    MidiOutputPort();
+
+    // Derived classes call startDelivery() at the end of their constructor and
+    // stopDelivery() at the start of their destructor, so that the delivery
+    // thread never sends through a half-built or half-destroyed device.
+    void startDelivery();
+
+    // Stops the delivery thread; messages not yet sent are dropped.
+    void stopDelivery();
+
+    // Delivery thread: sends one message to the device now.
+    virtual void deliverMessage (const uint8_t* bytes, int numBytes) = 0;
+
+private:
+    struct QueuedMessage
+    {
+        double dueTimeMs;
+        uint8_t* heapBytes;  // owned by the message while it travels; null for inline messages
+        int32_t numBytes;
+        uint8_t inlineBytes[maxInlineBytes];
+    };
+
+    class DeliveryThread;
+    class WakeSignal;
+
+    bool enqueue (const QueuedMessage&, bool wakeDeliveryThread) noexcept;
+    bool queueInline (const uint8_t* bytes, int numBytes, double dueTimeMs, bool wakeDeliveryThread) noexcept;
+    void wake() noexcept;
+    void deliveryLoop();
+    void releaseQueued() noexcept;
+
+    BoundedMpmcQueue<QueuedMessage> queue { queueCapacity };
+    std::unique_ptr<WakeSignal> wakeSignal;
+    std::unique_ptr<DeliveryThread> deliveryThread;
+    std::vector<QueuedMessage> pendingByDueTime;  // delivery thread only
+    std::atomic<int> numWaiting { 0 };
+    std::atomic<bool> accepting { false };
+    std::atomic<bool> deliveryThreadSleeping { false };
+};
+
+// The device directory: lists devices and opens them by identifier.
+class MidiPortLayer
+{
+public:
+    virtual ~MidiPortLayer() = default;
+
+    // Message thread. The devices of one direction in the order the driver gives.
+    virtual juce::Array<MidiPortInfo> getAvailableDevices (bool isInput) = 0;
+
+    // Message thread. Null when the device cannot be opened. The port is not
+    // started yet; the callback receives null as its source input when the
+    // device is not one of the framework's.
+    virtual std::unique_ptr<MidiInputPort> openInput (const juce::String& identifier,
+                                                      juce::MidiInputCallback& callback) = 0;
+
+    // Message thread. Null when the device cannot be opened.
+    virtual std::unique_ptr<MidiOutputPort> openOutput (const juce::String& identifier) = 0;
+
+    // The layer new port controls use: the framework's devices unless a test
+    // has put another layer in their place.
+    static MidiPortLayer& getCurrent();
+
+    // Puts a layer in place of the framework's devices for as long as it lives.
+    class ScopedOverride
+    {
+    public:
+        explicit ScopedOverride (MidiPortLayer& layer);
+        ~ScopedOverride();
+
+        ScopedOverride (const ScopedOverride&) = delete;
+        ScopedOverride& operator= (const ScopedOverride&) = delete;
+
+    private:
+        MidiPortLayer* previous;
+    };
+
+    // The framework's MIDI devices (CoreMIDI on macOS, ALSA on Linux).
+    static MidiPortLayer& getFrameworkDevices();
+};

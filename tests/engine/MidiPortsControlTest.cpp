@@ -1,0 +1,283 @@
+#include "engine/MIDI_PORTS_Control.h"
+#include "support/VirtualMidiPorts.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using quillo::test::VirtualMidiPorts;
+
+namespace
+{
+struct IgnoringCallback : public juce::MidiInputCallback
+{
+    void handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage&) override {}
+};
+
+class MidiPortsControl : public ::testing::Test
+{
+protected:
+    VirtualMidiPorts devices;
+    IgnoringCallback callback;
+    MIDI_PORTS_Control ports { devices };
+
+    VirtualMidiPorts::OutputDevice& openOutput (const juce::String& name)
+    {
+        auto& device = devices.addOutput (name);
+        ports.updateDeviceList (false);
+        ports.openDevice (false, ports.outputs.size() - 1, callback);
+        return device;
+    }
+
+    // Sends a marker after the messages under test and waits for it, so that
+    // anything sent before it has arrived too.
+    static std::vector<std::vector<uint8_t>> sentBefore (MIDI_PORTS_Control& control, VirtualMidiPorts::OutputDevice& device)
+    {
+        control.Send_CC (1, 127, 127);
+        std::vector<std::vector<uint8_t>> sent;
+
+        for (size_t expected = 1;; ++expected)
+        {
+            if (! device.waitForMessages (expected))
+                break;
+
+            if (device.getReceived().back().bytes == std::vector<uint8_t> { 0xB0, 127, 127 })
+                break;
+        }
+
+        for (const auto& message : device.takeReceived())
+            sent.push_back (message.bytes);
+
+        if (! sent.empty())
+            sent.pop_back();
+
+        return sent;
+    }
+};
+} // namespace
+
+TEST_F (MidiPortsControl, controllerAndPitchBendBytes)
+{
+    auto& device = openOutput ("Synth");
+
+    struct Case
+    {
+        const char* description;
+        std::function<void (MIDI_PORTS_Control&)> send;
+        std::vector<std::vector<uint8_t>> expected;
+    };
+
+    const Case cases[] = {
+        { "channel 0 is channel 1", [] (auto& p) { p.Send_CC (0, 7, 100); }, { { 0xB0, 0x07, 0x64 } } },
+        { "channel 1", [] (auto& p) { p.Send_CC (1, 7, 100); }, { { 0xB0, 0x07, 0x64 } } },
+        { "channel 16, value masked", [] (auto& p) { p.Send_CC (16, 7, 200); }, { { 0xBF, 0x07, 0x48 } } },
+        { "channel 17", [] (auto& p) { p.Send_CC (17, 7, 1); }, {} },
+        { "channel -1", [] (auto& p) { p.Send_CC (-1, 7, 1); }, {} },
+        { "pitch bend centre", [] (auto& p) { p.Send_PitchBend (1, 8192); }, { { 0xE0, 0x00, 0x40 } } },
+        { "pitch bend channel 17", [] (auto& p) { p.Send_PitchBend (17, 8192); }, {} },
+        { "sysex as given", [] (auto& p) { p.Send_SYSEX (std::vector<uint8_t> { 0xF0, 0x04, 0x01, 0x00, 0x05, 0xF7 }.data(), 6); },
+          { { 0xF0, 0x04, 0x01, 0x00, 0x05, 0xF7 } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.description);
+        c.send (ports);
+        EXPECT_EQ (sentBefore (ports, device), c.expected);
+    }
+}
+
+TEST_F (MidiPortsControl, aDumpKeepsItsPlaceBetweenControllers)
+{
+    auto& device = openOutput ("Synth");
+
+    std::vector<uint8_t> dump (149, 0x11);
+    dump.front() = 0xF0;
+    dump.back() = 0xF7;
+    juce::MemoryBlock dumpBlock (dump.data(), dump.size());
+
+    ports.Send_CC (1, 0, 0);
+    ports.Send_CC (1, 32, 2);
+    ports.Send_SYSEX (dumpBlock);
+    ports.Send_CC (1, 3, 4);
+
+    EXPECT_EQ (sentBefore (ports, device),
+               (std::vector<std::vector<uint8_t>> { { 0xB0, 0, 0 }, { 0xB0, 32, 2 }, dump, { 0xB0, 3, 4 } }));
+}
+
+TEST_F (MidiPortsControl, withNoOutputOpenNothingIsSent)
+{
+    auto& device = openOutput ("Synth");
+    ports.closeDevice (false, ports.outputIndex.load());
+    EXPECT_FALSE (ports.outputOpen.load());
+
+    const uint8_t programChange[] = { 0xC0, 5 };
+    ports.Send_CC (1, 7, 100);
+    ports.Send_PitchBend (1, 0);
+    ports.Send_SYSEX (programChange, 2);
+    EXPECT_FALSE (ports.sendShort (programChange, 2, MidiOutputPort::now()));
+    EXPECT_FALSE (ports.sendBlock (juce::MidiBuffer(), MidiOutputPort::now(), 44100.0));
+
+    EXPECT_EQ (device.getNumOpenPorts(), 0);
+    EXPECT_TRUE (device.getReceived().empty());
+}
+
+TEST_F (MidiPortsControl, updatingTheListReusesEntriesByNameAndIdentifier)
+{
+    devices.addOutput ("A");
+    devices.addOutput ("B");
+    devices.addOutput ("C");
+    ports.updateDeviceList (false);
+    ports.openDevice (false, 1, callback);
+
+    const juce::Array<MidiDeviceListEntry*> before { ports.outputs[0].get(), ports.outputs[1].get(), ports.outputs[2].get() };
+
+    ports.updateDeviceList (false);
+
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ (ports.outputs[i].get(), before[i]);
+
+    EXPECT_NE (ports.outputs[1]->output, nullptr);
+
+    devices.addOutput ("New", 0);
+    ports.updateDeviceList (false);
+
+    ASSERT_EQ (ports.outputs.size(), 4);
+    EXPECT_EQ (ports.outputs[0]->name, "New");
+
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ (ports.outputs[i + 1].get(), before[i]) << "entry " << i;
+
+    // The entry keeps its open output; the index is not moved with it.
+    EXPECT_NE (ports.outputs[2]->output, nullptr);
+    EXPECT_EQ (ports.outputIndex.load(), 1);
+
+    // A device that is gone releases its entry and closes what it held.
+    auto* gone = devices.findOutput ("B");
+    devices.removeOutput (*gone);
+    ports.updateDeviceList (false);
+    EXPECT_EQ (ports.outputs.size(), 3);
+    EXPECT_FALSE (ports.outputs.contains (before[1]));
+}
+
+TEST_F (MidiPortsControl, staleIndicesOpenAndCloseNothing)
+{
+    auto& first = devices.addOutput ("A");
+    devices.addOutput ("B");
+    devices.addOutput ("C");
+    ports.updateDeviceList (false);
+    ports.openDevice (false, 0, callback);
+    ASSERT_TRUE (ports.outputOpen.load());
+
+    ports.openDevice (false, 5, callback);
+    EXPECT_EQ (ports.outputIndex.load(), -1);
+    EXPECT_FALSE (ports.outputOpen.load());
+    EXPECT_EQ (ports.outputNames, juce::StringArray ({ "A", "B", "C" }));
+
+    // Opening elsewhere closes nothing: the earlier output stays open.
+    EXPECT_EQ (first.getNumOpenPorts(), 1);
+
+    ports.closeDevice (true, -1);
+    ports.closeDevice (true, 7);
+    ports.closeDevice (false, 99);
+    EXPECT_EQ (first.getNumOpenPorts(), 1);
+
+    auto& input = devices.addInput ("In");
+    input.failsToOpen = true;
+    ports.updateDeviceList (true);
+    ports.openDevice (true, 0, callback);
+    EXPECT_FALSE (ports.inputOpen.load());
+    EXPECT_EQ (ports.inputIndex.load(), -1);
+}
+
+TEST_F (MidiPortsControl, inputDeliversOnItsOwnThreadUntilClosed)
+{
+    struct Recorder : public juce::MidiInputCallback
+    {
+        void handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message) override
+        {
+            threads.push_back (std::this_thread::get_id());
+            messages.push_back (message);
+        }
+
+        std::vector<std::thread::id> threads;
+        std::vector<juce::MidiMessage> messages;
+    } recorder;
+
+    auto& input = devices.addInput ("In");
+    ports.updateDeviceList (true);
+    ports.openDevice (true, 0, recorder);
+    ASSERT_TRUE (ports.inputOpen.load());
+    EXPECT_EQ (ports.inputIndex.load(), 0);
+
+    input.send (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100));
+    input.send ({ 0xF0, 0x04, 0x01, 0x00, 0x02, 0xF7 });
+    ASSERT_TRUE (input.waitUntilDelivered());
+
+    ports.closeDevice (true, 0);
+    EXPECT_FALSE (ports.inputOpen.load());
+    EXPECT_EQ (ports.inputIndex.load(), 0);
+
+    input.send (juce::MidiMessage::noteOff (1, 60));
+    ASSERT_TRUE (input.waitUntilDelivered());
+
+    ASSERT_EQ (recorder.messages.size(), 2u);
+    EXPECT_TRUE (recorder.messages[0].isNoteOn());
+    EXPECT_TRUE (recorder.messages[1].isSysEx());
+    EXPECT_NE (recorder.threads[0], std::this_thread::get_id());
+}
+
+TEST_F (MidiPortsControl, portChangesAreSafeWhileOtherThreadsSend)
+{
+    devices.addOutput ("A");
+    devices.addOutput ("B");
+    ports.updateDeviceList (false);
+
+    std::atomic<bool> stop { false };
+    juce::MidiBuffer block;
+    block.addEvent (juce::MidiMessage::midiClock(), 0);
+    block.addEvent (juce::MidiMessage::midiClock(), 10);
+
+    auto sendContinuously = [&] (bool asAudioThread)
+    {
+        std::vector<uint8_t> dump (149, 0x22);
+
+        while (! stop.load())
+        {
+            ports.Send_CC (1, 7, 1);
+
+            if (asAudioThread)
+                ports.sendBlock (block, MidiOutputPort::now(), 48000.0);
+            else
+                ports.Send_SYSEX (dump.data(), (int) dump.size());
+        }
+    };
+
+    std::thread audio (sendContinuously, true);
+    std::thread midiInput (sendContinuously, false);
+
+    for (int round = 0; round < 200; ++round)
+    {
+        const auto index = round % 2;
+        ports.updateDeviceList (false);
+        ports.openDevice (false, index, callback);
+
+        if (round % 3 == 0)
+            ports.closeDevice (false, index);
+
+        if (round % 50 == 25)
+        {
+            auto& extra = devices.addOutput ("Extra " + juce::String (round), 0);
+            ports.updateDeviceList (false);
+            devices.removeOutput (extra);
+            ports.updateDeviceList (false);
+        }
+    }
+
+    stop.store (true);
+    audio.join();
+    midiInput.join();
+
+    EXPECT_GT (devices.findOutput ("A")->getReceived().size() + devices.findOutput ("B")->getReceived().size(), 0u);
+}
