@@ -74,6 +74,11 @@ void TS_Class::springBack (ZelCont& holder, int& displayValue)
         {
             holder.changeCode = ZelCont::valueRequest;
             holder.sendChangeMessage();
+
+            // The X holder stores the gesture end right after this; delivered
+            // later, both would reach the owner as one callback reading 66,
+            // and the request for 64 would be lost.
+            holder.dispatchPendingMessages();
         }
     }
 
