@@ -93,54 +93,101 @@ namespace ArtKit
         g.fillRect (outerEdgeLeft ? area.getRight() - w * 0.08f : area.getX(), area.getY(), w * 0.08f, area.getHeight());
     }
 
+    namespace
+    {
+        // A soft fixed highlight on brushed metal: a wedge of light centred on
+        // an angle, fading towards its sides.
+        void addSheen (juce::Graphics& g, float cx, float cy, float r, float centreAngle, float width, float alpha)
+        {
+            const int steps = 12;
+
+            for (int i = 0; i < steps; ++i)
+            {
+                const float t = ((float) i + 0.5f) / (float) steps * 2.0f - 1.0f;
+                const float a0 = centreAngle + t * width - width / (float) steps;
+                juce::Path wedge;
+                wedge.addPieSegment (cx - r, cy - r, r * 2.0f, r * 2.0f, a0, a0 + 2.0f * width / (float) steps, 0.0f);
+                g.setColour (juce::Colours::white.withAlpha (alpha * (1.0f - t * t)));
+                g.fillPath (wedge);
+            }
+        }
+
+        void drawSkirt (juce::Graphics& g, float cx, float cy, float r, float turn)
+        {
+            // Shadow on the panel.
+            g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.75f), cx, cy + r * 0.15f,
+                                                     juce::Colours::transparentBlack, cx, cy + r * 0.15f + r * 1.15f, true));
+            g.fillEllipse (cx - r * 1.15f, cy - r * 1.0f, r * 2.3f, r * 2.3f);
+
+            juce::ColourGradient metal (juce::Colour (0xff9ea2a9), cx, cy - r,
+                                        juce::Colour (0xff3c3f45), cx, cy + r, false);
+            g.setGradientFill (metal);
+            g.fillEllipse (cx - r, cy - r, r * 2.0f, r * 2.0f);
+
+            // Brushed highlights stay where the light is; the knurling turns.
+            addSheen (g, cx, cy, r, -0.8f, 0.55f, 0.45f);
+            addSheen (g, cx, cy, r, 2.35f, 0.45f, 0.18f);
+
+            const int ridges = 60;
+
+            for (int i = 0; i < ridges; ++i)
+            {
+                const float t = turn + (float) i * juce::MathConstants<float>::twoPi / (float) ridges;
+                const float sx = std::sin (t), sy = -std::cos (t);
+                g.setColour (juce::Colours::black.withAlpha (0.16f));
+                g.drawLine (cx + sx * r * 0.84f, cy + sy * r * 0.84f, cx + sx * r * 0.99f, cy + sy * r * 0.99f, 0.6f);
+            }
+
+            g.setColour (juce::Colours::black.withAlpha (0.7f));
+            g.drawEllipse (cx - r, cy - r, r * 2.0f, r * 2.0f, 0.8f);
+        }
+
+        void drawCap (juce::Graphics& g, float cx, float cy, float cr)
+        {
+            g.setColour (juce::Colours::black.withAlpha (0.5f));
+            g.fillEllipse (cx - cr * 1.06f, cy - cr * 1.0f, cr * 2.12f, cr * 2.16f);
+            g.setGradientFill (juce::ColourGradient (juce::Colour (0xff2e3035), cx, cy - cr,
+                                                     juce::Colour (0xff101113), cx, cy + cr, false));
+            g.fillEllipse (cx - cr, cy - cr, cr * 2.0f, cr * 2.0f);
+            g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.12f), cx, cy - cr * 0.9f,
+                                                     juce::Colours::transparentWhite, cx, cy + cr * 0.1f, false));
+            g.fillEllipse (cx - cr * 0.8f, cy - cr * 0.92f, cr * 1.6f, cr * 1.2f);
+            g.setColour (juce::Colours::white.withAlpha (0.1f));
+            g.drawEllipse (cx - cr + 0.5f, cy - cr + 0.5f, cr * 2.0f - 1.0f, cr * 2.0f - 1.0f, 0.6f);
+        }
+    }
+
     void drawKnob (juce::Graphics& g, float cx, float cy, float r, double angle)
     {
         const auto a = (float) angle;
+        drawSkirt (g, cx, cy, r, a);
 
-        // Shadow on the panel.
-        g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.7f), cx, cy + r * 0.12f,
-                                                 juce::Colours::transparentBlack, cx, cy + r * 0.12f + r * 1.12f, true));
-        g.fillEllipse (cx - r * 1.12f, cy - r * 1.0f, r * 2.24f, r * 2.24f);
+        const float cr = r * 0.7f;
+        drawCap (g, cx, cy, cr);
 
-        // Metal skirt: brushed gradient, lit from the top left.
-        juce::ColourGradient metal (juce::Colour (0xffe4e6ea), cx - r * 0.7f, cy - r * 0.8f,
-                                    juce::Colour (0xff5b5f66), cx + r * 0.7f, cy + r * 0.9f, false);
-        metal.addColour (0.45, juce::Colour (0xffa9adb4));
-        g.setGradientFill (metal);
-        g.fillEllipse (cx - r, cy - r, r * 2.0f, r * 2.0f);
-
-        // Knurling turns with the knob.
-        const int ridges = 48;
-
-        for (int i = 0; i < ridges; ++i)
-        {
-            const float t = a + (float) i * juce::MathConstants<float>::twoPi / (float) ridges;
-            const float sx = std::sin (t), sy = -std::cos (t);
-            const float light = 0.5f + 0.5f * (-(sx * 0.6f) - (sy * 0.8f));
-            g.setColour ((i % 2 == 0 ? juce::Colours::black : juce::Colours::white)
-                             .withAlpha (i % 2 == 0 ? 0.22f : 0.10f + 0.15f * light));
-            g.drawLine (cx + sx * r * 0.80f, cy + sy * r * 0.80f, cx + sx * r * 0.98f, cy + sy * r * 0.98f, 0.8f);
-        }
-
-        g.setColour (juce::Colours::black.withAlpha (0.55f));
-        g.drawEllipse (cx - r, cy - r, r * 2.0f, r * 2.0f, 0.8f);
-
-        // Matte black cap with a soft highlight.
-        const float cr = r * 0.72f;
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff34363b), cx, cy - cr,
-                                                 juce::Colour (0xff0e0f11), cx, cy + cr, false));
-        g.fillEllipse (cx - cr, cy - cr, cr * 2.0f, cr * 2.0f);
-        g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.16f), cx - cr * 0.3f, cy - cr * 0.6f,
-                                                 juce::Colours::transparentWhite, cx, cy + cr * 0.2f, true));
-        g.fillEllipse (cx - cr * 0.85f, cy - cr * 0.9f, cr * 1.7f, cr * 1.3f);
-        g.setColour (juce::Colours::black.withAlpha (0.8f));
-        g.drawEllipse (cx - cr, cy - cr, cr * 2.0f, cr * 2.0f, 0.7f);
-
-        // White pointer from near the centre across the skirt.
+        // White pointer across the cap and out over the skirt.
         const float sx = std::sin (a), sy = -std::cos (a);
         g.setColour (juce::Colours::white);
-        g.drawLine (cx + sx * r * 0.22f, cy + sy * r * 0.22f, cx + sx * r * 0.96f, cy + sy * r * 0.96f,
-                    juce::jmax (1.2f, r * 0.11f));
+        g.drawLine (cx + sx * r * 0.3f, cy + sy * r * 0.3f, cx + sx * r * 0.97f, cy + sy * r * 0.97f,
+                    juce::jmax (1.3f, r * 0.1f));
+    }
+
+    void drawSelector (juce::Graphics& g, float cx, float cy, float r, double angle)
+    {
+        const auto a = (float) angle;
+        drawSkirt (g, cx, cy, r * 0.86f, a);
+        drawCap (g, cx, cy, r * 0.66f);
+
+        // A tapered white pointer reaching past the skirt to the position marks.
+        juce::Path pointer;
+        pointer.startNewSubPath (-r * 0.08f, -r * 0.05f);
+        pointer.lineTo (-r * 0.05f, -r * 0.82f);
+        pointer.lineTo (0.0f, -r * 1.0f);
+        pointer.lineTo (r * 0.05f, -r * 0.82f);
+        pointer.lineTo (r * 0.08f, -r * 0.05f);
+        pointer.closeSubPath();
+        g.setColour (juce::Colours::white);
+        g.fillPath (pointer, juce::AffineTransform::rotation (a).translated (cx, cy));
     }
 
     void drawSlideSwitch (juce::Graphics& g, juce::Rectangle<float> slot, juce::Colour capColour, bool on, bool vertical)

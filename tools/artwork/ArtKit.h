@@ -53,6 +53,9 @@ namespace ArtKit
     // pointer at angle (radians clockwise from straight up).
     void drawKnob (juce::Graphics& g, float cx, float cy, float skirtRadius, double angle);
 
+    // A rotary selector: a smaller skirt and cap with a tapered pointer.
+    void drawSelector (juce::Graphics& g, float cx, float cy, float radius, double angle);
+
     // A slide switch: a dark slot with a coloured cap at one end.
     void drawSlideSwitch (juce::Graphics& g, juce::Rectangle<float> slot, juce::Colour capColour,
                           bool on, bool vertical);

@@ -24,7 +24,7 @@ namespace ArtKit
         void paintRotaryStrip (juce::Graphics& g, juce::Image&, const PictureSpec& p)
         {
             for (int i = 0; i < p.frameCount; ++i)
-                drawKnob (g, (float) (p.frameStride * i + Artwork::rotaryCentre), (float) Artwork::rotaryCentre,
+                drawSelector (g, (float) (p.frameStride * i + Artwork::rotaryCentre), (float) Artwork::rotaryCentre,
                           (float) Artwork::rotaryRadius, Artwork::rotaryAngle (i));
         }
 

@@ -1,7 +1,8 @@
-// quillo_render <output.png> [sheet]
+// quillo_render <output.png> [zoom [x y w h]]
 //
 // Paints a sheet of every widget, each shown the way its owner sets it up,
-// into an image without a display and writes it as PNG, for review.
+// into an image without a display and writes it as PNG, for review; a zoom
+// above 1 enlarges the picture (or the part x, y, w, h of it) to look at details.
 
 #include "controls/Check_But.h"
 #include "controls/LCD_Comp.h"
@@ -216,18 +217,29 @@ int main (int argc, char** argv)
 {
     if (argc < 2)
     {
-        std::cerr << "usage: quillo_render <output.png> [sheet]\n";
+        std::cerr << "usage: quillo_render <output.png> [zoom [x y w h]]\n";
         return 2;
     }
 
     juce::ScopedJuceInitialiser_GUI framework;
     const auto target = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
 
+    const float zoom = argc > 2 ? juce::jlimit (1.0f, 8.0f, (float) juce::String (argv[2]).getDoubleValue()) : 1.0f;
+
     WidgetSheet sheet;
-    juce::Image image (juce::Image::ARGB, sheet.getWidth(), sheet.getHeight(), true);
+    auto part = sheet.getLocalBounds();
+
+    if (argc > 6)
+        part = juce::Rectangle<int> (juce::String (argv[3]).getIntValue(), juce::String (argv[4]).getIntValue(),
+                                     juce::String (argv[5]).getIntValue(), juce::String (argv[6]).getIntValue())
+                   .getIntersection (part);
+
+    juce::Image image (juce::Image::ARGB, juce::jmax (1, (int) (part.getWidth() * zoom)),
+                       juce::jmax (1, (int) (part.getHeight() * zoom)), true);
 
     {
         juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::translation ((float) -part.getX(), (float) -part.getY()).scaled (zoom));
         sheet.paintEntireComponent (g, true);
     }
 
