@@ -71,6 +71,9 @@ namespace ArtKit
     using Painter = std::function<void (juce::Graphics&, juce::Image&, const PictureSpec&)>;
     using PainterMap = std::map<std::string, Painter>;
 
+    // The front panel's skin, with the captions placed from the control table.
+    void paintPanelSkin (juce::Graphics& g, juce::Image& image, const PictureSpec& picture);
+
     void addWidgetPainters (PainterMap& painters);
     void addPanelPainters (PainterMap& painters);
     void addKeyboardPainters (PainterMap& painters);

@@ -64,12 +64,6 @@ namespace ArtKit
                                                      juce::Colours::white.withAlpha (0.2f), 0.0f, h * 0.5f, false));
             g.fillPath (sheen);
         }
-
-        void paintPanelSkinBase (juce::Graphics& g, juce::Image& image, const PictureSpec& p)
-        {
-            fillMatte (g, Rectangle<float> (0.0f, 0.0f, (float) p.width, (float) p.height), Palette::panelLight, Palette::panel);
-            addGrain (image, image.getBounds(), 0.05f, 1);
-        }
     }
 
     void addPanelPainters (PainterMap& painters)
@@ -79,6 +73,6 @@ namespace ArtKit
         painters[Artwork::advancedPicEmp.name] = paintAdvancedPage;
         painters[Artwork::envelopeBackground.name] = paintEnvelopeBackground;
         painters[Artwork::envelopeGlass.name] = paintEnvelopeGlass;
-        painters[Artwork::panelSkin.name] = paintPanelSkinBase;
+        painters[Artwork::panelSkin.name] = paintPanelSkin;
     }
 }

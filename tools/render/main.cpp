@@ -1,10 +1,12 @@
-// quillo_render <output.png> [zoom [x y w h]]
+// quillo_render <output.png> [sheet|skin] [zoom [x y w h]]
 //
-// Paints a sheet of every widget, each shown the way its owner sets it up,
-// into an image without a display and writes it as PNG, for review; a zoom
-// above 1 enlarges the picture (or the part x, y, w, h of it) to look at details.
+// Paints, into an image without a display, a sheet of every widget (each
+// shown the way its owner sets it up) or the front panel's skin with the
+// widgets laid on it from the control table, and writes it as PNG for review;
+// a zoom above 1 enlarges the picture (or the part x, y, w, h of it).
 
 #include "controls/Check_But.h"
+#include "controls/FrontPanelTable.h"
 #include "controls/LCD_Comp.h"
 #include "controls/Midi_Led.h"
 #include "controls/RateSlider.h"
@@ -204,6 +206,83 @@ namespace
         TS_Class touch;
     };
 
+    // The skin between its wood pieces, with a control on every row of the
+    // table showing a value, as the front panel will lay them out.
+    class SkinPreview : public juce::Component
+    {
+    public:
+        SkinPreview()
+        {
+            setSize (FrontPanelTable::panelWidth, FrontPanelTable::panelHeight);
+            juce::Random random (4);
+
+            auto add = [&] (const PanelControlRow& row)
+            {
+                auto* c = controls.add (new ZelCont());
+                c->minValue = row.minValue;
+                c->maxValue = row.maxValue;
+                c->valueRange = row.maxValue - row.minValue;
+                c->baseBounds = { (float) row.bounds.x, (float) row.bounds.y, (float) row.bounds.w, (float) row.bounds.h };
+                c->baseSize = { row.bounds.w, row.bounds.h };
+                c->InitializeMe (row.id, row.name, row.controlType, row.displayCode);
+                const int value = random.nextInt (row.maxValue + 1);
+                c->currentValue = -1;
+                c->ValueChanged (value, row.maxValue == 1 ? (value == 0 ? "OFF" : "ON") : juce::String (value));
+                addAndMakeVisible (c);
+            };
+
+            for (const auto& row : FrontPanelTable::controls)
+                if (row.state == ControlState::shown)
+                    add (row);
+
+            add (FrontPanelTable::fineTune);
+
+            lcd.Set_LCD (0, 0, 1, "Init Program", "Bass");
+            lcd.setTopLeftPosition (FrontPanelTable::lcdBounds.x, FrontPanelTable::lcdBounds.y);
+            addAndMakeVisible (lcd);
+
+            midiLed.lit = true;
+            midiLed.setBounds (FrontPanelTable::midiLedBounds.x, FrontPanelTable::midiLedBounds.y, 8, 8);
+            addAndMakeVisible (midiLed);
+
+            const auto& t = FrontPanelTable::touchSurfaceBounds;
+            touch.setBounds (t.x, t.y, t.w, t.h);
+            touch.crossVisible = true;
+            touch.Set_TS_XY (80, 90);
+            addAndMakeVisible (touch);
+
+            const auto& r = FrontPanelTable::touchReadoutBounds;
+            readout.cellCount = 4;
+            readout.fontName = "Arial";
+            readout.fontSize = 12.0f;
+            readout.textColour = juce::Colours::white;
+            readout.prefixes.addArray ({ "X: ", "Y: ", "A: ", "G: " });
+            readout.cellTexts.addArray ({ "", "", "", "" });
+            readout.bounds = { r.x, r.y, r.w, r.h };
+            readout.setBounds (readout.bounds);
+            readout.CaptionNum (80, 0);
+            readout.CaptionNum (90, 1);
+            addAndMakeVisible (readout);
+        }
+
+        void paint (juce::Graphics& g) override
+        {
+            g.drawImage (skin, 0, 0, getWidth(), getHeight(), 0, 0, skin.getWidth(), skin.getHeight());
+            g.drawImage (leftWood, 0, 0, 12, 443, 0, 0, 25, 887);
+            g.drawImage (rightWood, 1492, 0, 12, 443, 0, 0, 25, 887);
+        }
+
+    private:
+        juce::Image skin = ZelResor::getPicture (Artwork::panelSkin);
+        juce::Image leftWood = ZelResor::getPicture (Artwork::woodPanelLeft);
+        juce::Image rightWood = ZelResor::getPicture (Artwork::woodPanelRight);
+        juce::OwnedArray<ZelCont> controls;
+        LCD_Comp lcd;
+        Midi_Led midiLed;
+        TS_Class touch;
+        ZelLabArr readout;
+    };
+
     bool writePng (const juce::Image& image, const juce::File& target)
     {
         target.deleteFile();
@@ -224,14 +303,29 @@ int main (int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI framework;
     const auto target = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
 
-    const float zoom = argc > 2 ? juce::jlimit (1.0f, 8.0f, (float) juce::String (argv[2]).getDoubleValue()) : 1.0f;
+    int next = 2;
+    std::unique_ptr<juce::Component> picture;
 
-    WidgetSheet sheet;
+    if (argc > next && juce::String (argv[next]) == "skin")
+    {
+        picture = std::make_unique<SkinPreview>();
+        ++next;
+    }
+    else
+    {
+        if (argc > next && juce::String (argv[next]) == "sheet")
+            ++next;
+
+        picture = std::make_unique<WidgetSheet>();
+    }
+
+    auto& sheet = *picture;
+    const float zoom = argc > next ? juce::jlimit (1.0f, 8.0f, (float) juce::String (argv[next]).getDoubleValue()) : 1.0f;
     auto part = sheet.getLocalBounds();
 
-    if (argc > 6)
-        part = juce::Rectangle<int> (juce::String (argv[3]).getIntValue(), juce::String (argv[4]).getIntValue(),
-                                     juce::String (argv[5]).getIntValue(), juce::String (argv[6]).getIntValue())
+    if (argc > next + 4)
+        part = juce::Rectangle<int> (juce::String (argv[next + 1]).getIntValue(), juce::String (argv[next + 2]).getIntValue(),
+                                     juce::String (argv[next + 3]).getIntValue(), juce::String (argv[next + 4]).getIntValue())
                    .getIntersection (part);
 
     juce::Image image (juce::Image::ARGB, juce::jmax (1, (int) (part.getWidth() * zoom)),
