@@ -1,8 +1,9 @@
-// quillo_render <output.png> [sheet|skin] [zoom [x y w h]]
+// quillo_render <output.png> [sheet|skin|pictures] [zoom [x y w h]]
 //
 // Paints, into an image without a display, a sheet of every widget (each
 // shown the way its owner sets it up) or the front panel's skin with the
-// widgets laid on it from the control table, and writes it as PNG for review;
+// widgets laid on it from the control table, or every embedded picture side by
+// side, and writes it as PNG for review;
 // a zoom above 1 enlarges the picture (or the part x, y, w, h of it).
 
 #include "controls/Check_But.h"
@@ -283,6 +284,46 @@ namespace
         ZelLabArr readout;
     };
 
+    // Every embedded picture, each fitted into a cell with its name and size.
+    class PictureSheet : public juce::Component
+    {
+    public:
+        PictureSheet()
+        {
+            const int rows = ((int) std::size (Artwork::all) + columns - 1) / columns;
+            setSize (columns * cellWidth, rows * cellHeight);
+        }
+
+        void paint (juce::Graphics& g) override
+        {
+            g.fillAll (juce::Colour (0xff404448));
+            int index = 0;
+
+            for (const auto& picture : Artwork::all)
+            {
+                auto cell = juce::Rectangle<int> ((index % columns) * cellWidth, (index / columns) * cellHeight,
+                                                        cellWidth, cellHeight).reduced (4);
+                ++index;
+                g.setColour (juce::Colour (0xff2a2d31));
+                g.fillRect (cell);
+
+                const auto image = ZelResor::getPicture (picture);
+                const auto area = cell.withTrimmedBottom (16).reduced (4);
+                g.drawImageWithin (image, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                                   juce::RectanglePlacement::centred);
+
+                g.setColour (juce::Colours::white);
+                g.setFont (juce::Font ("Arial", 11.0f, juce::Font::plain));
+                g.drawText (juce::String (picture.name) + "  " + juce::String (image.getWidth()) + " x "
+                                + juce::String (image.getHeight()),
+                            cell.removeFromBottom (16), juce::Justification::centred, true);
+            }
+        }
+
+    private:
+        static constexpr int columns = 6, cellWidth = 260, cellHeight = 150;
+    };
+
     bool writePng (const juce::Image& image, const juce::File& target)
     {
         target.deleteFile();
@@ -309,6 +350,11 @@ int main (int argc, char** argv)
     if (argc > next && juce::String (argv[next]) == "skin")
     {
         picture = std::make_unique<SkinPreview>();
+        ++next;
+    }
+    else if (argc > next && juce::String (argv[next]) == "pictures")
+    {
+        picture = std::make_unique<PictureSheet>();
         ++next;
     }
     else
