@@ -37,50 +37,34 @@ void TS_Class::mouseDown (const juce::MouseEvent&)
     setMouseCursor (juce::MouseCursor::NoCursor);
 }
 
+bool TS_Class::requestValue (ZelCont& holder, int value)
+{
+    holder.pendingValue = ControlFormulas::clampValue (value, holder.minValue, holder.maxValue);
+
+    if (holder.pendingValue == holder.currentValue)
+        return false;
+
+    holder.changeCode = ZelCont::valueRequest;
+    holder.sendChangeMessage();
+    return true;
+}
+
 void TS_Class::mouseDrag (const juce::MouseEvent& e)
 {
     if (! crossVisible)
         return;
 
-    const auto p = e.position;
-    const int x = ControlFormulas::clampValue (ControlFormulas::touchX (p.x, surfaceSize.x),
-                                               xControl.minValue, xControl.maxValue);
-    xControl.pendingValue = x;
-
-    if (x != xControl.currentValue)
-    {
-        xControl.changeCode = ZelCont::valueRequest;
-        xControl.sendChangeMessage();
-    }
-
-    const int y = ControlFormulas::clampValue (ControlFormulas::touchY (p.y, surfaceSize.y),
-                                               yControl.minValue, yControl.maxValue);
-    yControl.pendingValue = y;
-
-    if (y != yControl.currentValue)
-    {
-        yControl.changeCode = ZelCont::valueRequest;
-        yControl.sendChangeMessage();
-    }
+    requestValue (xControl, ControlFormulas::touchX (e.position.x, surfaceSize.x));
+    requestValue (yControl, ControlFormulas::touchY (e.position.y, surfaceSize.y));
 }
 
 void TS_Class::springBack (ZelCont& holder, int& displayValue)
 {
-    if (holder.pendingValue != 64)
-    {
-        holder.pendingValue = ControlFormulas::clampValue (64, holder.minValue, holder.maxValue);
-
-        if (holder.pendingValue != holder.currentValue)
-        {
-            holder.changeCode = ZelCont::valueRequest;
-            holder.sendChangeMessage();
-
-            // The X holder stores the gesture end right after this; delivered
-            // later, both would reach the owner as one callback reading 66,
-            // and the request for 64 would be lost.
-            holder.dispatchPendingMessages();
-        }
-    }
+    // The X holder stores the gesture end right after this; delivered later,
+    // both would reach the owner as one callback reading 66, and the request
+    // for 64 would be lost.
+    if (holder.pendingValue != 64 && requestValue (holder, 64))
+        holder.dispatchPendingMessages();
 
     displayValue = 64;
     stopTimer();

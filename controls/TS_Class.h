@@ -43,6 +43,9 @@ public:
     juce::Point<float> surfaceSize { 241.0f, 172.0f };
 
 private:
+    // Stores a value request in a holder; broadcasts when it differs from the
+    // holder's value.
+    bool requestValue (ZelCont& holder, int value);
     void springBack (ZelCont& holder, int& displayValue);
     void updateCrossPos();
 

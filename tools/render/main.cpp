@@ -22,6 +22,19 @@
 
 namespace
 {
+    // The touch read-out as the front panel sets it up.
+    void setUpTouchReadout (ZelLabArr& readout, juce::Rectangle<int> bounds)
+    {
+        readout.cellCount = 4;
+        readout.fontName = "Arial";
+        readout.fontSize = 12.0f;
+        readout.textColour = juce::Colours::white;
+        readout.prefixes.addArray ({ "X: ", "Y: ", "A: ", "G: " });
+        readout.cellTexts.addArray ({ "", "", "", "" });
+        readout.bounds = bounds;
+        readout.setBounds (bounds);
+    }
+
     class WidgetSheet : public juce::Component
     {
     public:
@@ -93,14 +106,7 @@ namespace
             label->setBounds (550, 395, 60, 14);
             addAndMakeVisible (label);
 
-            readout.cellCount = 4;
-            readout.fontName = "Arial";
-            readout.fontSize = 12.0f;
-            readout.textColour = juce::Colours::white;
-            readout.prefixes.addArray ({ "X: ", "Y: ", "A: ", "G: " });
-            readout.cellTexts.addArray ({ "", "", "", "" });
-            readout.bounds = { 630, 395, 241, 14 };
-            readout.setBounds (readout.bounds);
+            setUpTouchReadout (readout, { 630, 395, 241, 14 });
             readout.CaptionNum (90, 0);
             readout.CaptionNum (40, 1);
             readout.CaptionNum (0, 2);
@@ -253,14 +259,7 @@ namespace
             addAndMakeVisible (touch);
 
             const auto& r = FrontPanelTable::touchReadoutBounds;
-            readout.cellCount = 4;
-            readout.fontName = "Arial";
-            readout.fontSize = 12.0f;
-            readout.textColour = juce::Colours::white;
-            readout.prefixes.addArray ({ "X: ", "Y: ", "A: ", "G: " });
-            readout.cellTexts.addArray ({ "", "", "", "" });
-            readout.bounds = { r.x, r.y, r.w, r.h };
-            readout.setBounds (readout.bounds);
+            setUpTouchReadout (readout, { r.x, r.y, r.w, r.h });
             readout.CaptionNum (80, 0);
             readout.CaptionNum (90, 1);
             addAndMakeVisible (readout);
