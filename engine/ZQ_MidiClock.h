@@ -42,14 +42,18 @@
 //   maxClocksPerBlock).
 // - While the port is closed processBlock is not called, so the clock state
 //   does not advance; prepareToPlay and releaseResources also set enabled.
+// - The fields belong to the audio thread; anything else that writes them
+//   (prepareToPlay setting enabled) does so under clockLock.
 //
-// Tick placement: clock k belongs to position k / 24 quarter notes (counted
-// from position 0) and goes out at the first sample of the block whose
-// position is at or past it. The position is recomputed from the host's
-// position at every block and the ticks of a block are exactly those after
-// the last sample of the block before (lastPosition) and up to the block's
-// own last sample, so no tick is sent twice or lost and the clock can never
-// drift from the host's beat, whatever the ratio of rate and tempo.
+// Tick placement: clock k belongs to position k / 24 quarter notes from
+// position 0 and goes out at the first sample whose position is at or past
+// it (allowing tickAllowance for the host's rounding). Positions are taken
+// afresh from the host's record every block, never added up from a rounded
+// period; while the transport runs on, a block sends exactly the ticks after
+// the last sample of the block before (lastPosition) up to its own last
+// sample, and after a start or a jump those from its first sample on. So no
+// tick is sent twice or lost, and the clocks cannot drift from the host's
+// beat whatever the ratio of rate and tempo.
 class ZQ_MidiClock
 {
 public:
