@@ -67,6 +67,34 @@ void clockBlockRunning (benchmark::State& state)
     state.counters["worst_%"] = percentOfBlock (1.0);
 }
 
+// The most work one block can ever be: a clock on every sample up to the
+// per-block bound, with a jump (Stop and Song Position), the Continue and the
+// loop-end Stop in the same block. This is the code's own worst case, free of
+// the machine's interruptions that the slowest running block above may catch.
+void clockBlockFullest (benchmark::State& state)
+{
+    ZQ_MidiClock clock;
+    juce::MidiBuffer clockOut;
+    clockOut.ensureSize (ZQ_MidiClock::clockOutBytes);
+
+    juce::AudioPlayHead::CurrentPositionInfo record;
+    record.bpm = 2.5 * sampleRate; // one clock per sample
+    record.isPlaying = true;
+    record.ppqPosition = 1000.0;
+    record.isLooping = true;
+    record.ppqLoopEnd = 1000.0 + 50.0 / 24.0;
+
+    for (auto _ : state)
+    {
+        clock.wasPlaying = true;
+        clock.lastPosition = 0.0;
+        clock.pendingFlags = 0;
+        clock.processBlock (record, (int) state.range (0), sampleRate, clockOut);
+        benchmark::DoNotOptimize (clockOut.data.size());
+        clockOut.clear();
+    }
+}
+
 double largest (const std::vector<double>& values) { return *std::max_element (values.begin(), values.end()); }
 } // namespace
 
@@ -79,5 +107,7 @@ BENCHMARK (clockBlockRunning)
     ->Repetitions (3)
     ->ComputeStatistics ("max", largest)
     ->ReportAggregatesOnly (true);
+
+BENCHMARK (clockBlockFullest)->Arg (64)->Arg (512)->Unit (benchmark::kNanosecond);
 
 BENCHMARK_MAIN();

@@ -208,7 +208,12 @@ void ZQ_MidiClock::processBlock (const juce::AudioPlayHead::CurrentPositionInfo&
                                        : std::ceil (timeline.startTicks - tickAllowance);
     const double tickCount = std::min (lastTick - firstTick + 1.0, (double) maxClocksPerBlock);
 
-    for (int k = 0; k < (int) std::max (0.0, tickCount); ++k)
+    // Added latest first: the buffer finds an event's place by walking from
+    // its start, so this way each clock walks past only the few messages at
+    // or before its own sample (which it still follows) instead of every
+    // clock before it; a block full of clocks then costs microseconds, not
+    // a tenth of a millisecond.
+    for (int k = (int) std::max (0.0, tickCount) - 1; k >= 0; --k)
     {
         const int sample = std::min (timeline.sampleAtOrPast (firstTick + k), n - 1);
         clockOut.addEvent (*clockMessage, sample);
