@@ -1,79 +1,64 @@
-#include "support/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <new>
 
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+// The sanitizers bring their own C allocator, which must stay in place.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__) || ! defined(__GLIBC__)
  #define QUILLO_COUNT_C_ALLOCATIONS 0
-#elif defined(__GLIBC__)
- #define QUILLO_COUNT_C_ALLOCATIONS 1
 #else
- #define QUILLO_COUNT_C_ALLOCATIONS 0
+ #define QUILLO_COUNT_C_ALLOCATIONS 1
 #endif
 
-namespace quillo::test
-{
+// Replacements for the global allocation functions of the whole test program.
+// They allocate exactly as the default ones do (malloc and free); the only
+// addition is a count on the current thread while an AllocationCounter there
+// is alive. Plain thread-local integers: touching them never allocates.
 namespace
 {
-// Constant-initialised, so reading it never allocates, even on a new thread.
-thread_local ScopedAllocationCounter* activeCounter = nullptr;
+thread_local int armedCounters = 0;
+thread_local std::size_t allocationsWhileArmed = 0;
+
+void noteAllocation() noexcept
+{
+    if (armedCounters > 0)
+        ++allocationsWhileArmed;
+}
 } // namespace
 
-void countAllocation() noexcept
-{
-    if (auto* counter = activeCounter)
-        ++counter->count;
-}
-
-ScopedAllocationCounter::ScopedAllocationCounter() : previous (activeCounter)
-{
-    activeCounter = this;
-}
-
-ScopedAllocationCounter::~ScopedAllocationCounter()
-{
-    activeCounter = previous;
-}
-
-bool ScopedAllocationCounter::countsCAllocations() noexcept
-{
-    return QUILLO_COUNT_C_ALLOCATIONS != 0;
-}
-} // namespace quillo::test
-
-//==============================================================================
-// The C allocator: the framework's containers allocate through malloc and
-// realloc, not through operator new. glibc lets a program supply these three
-// and still reach its own allocator underneath.
+// The framework's containers (MIDI buffers, arrays, heap blocks) allocate
+// through malloc and realloc rather than operator new, so those count too.
+// glibc lets a program supply them and still reach its own allocator below.
 #if QUILLO_COUNT_C_ALLOCATIONS
 extern "C"
 {
-void* __libc_malloc (size_t);
-void* __libc_calloc (size_t, size_t);
-void* __libc_realloc (void*, size_t);
+void* __libc_malloc (std::size_t);
+void* __libc_calloc (std::size_t, std::size_t);
+void* __libc_realloc (void*, std::size_t);
 
-void* malloc (size_t size)
+void* malloc (std::size_t size)
 {
-    quillo::test::countAllocation();
+    noteAllocation();
     return __libc_malloc (size);
 }
 
-void* calloc (size_t count, size_t size)
+void* calloc (std::size_t count, std::size_t size)
 {
-    quillo::test::countAllocation();
+    noteAllocation();
     return __libc_calloc (count, size);
 }
 
-void* realloc (void* block, size_t size)
+void* realloc (void* memory, std::size_t size)
 {
-    quillo::test::countAllocation();
-    return __libc_realloc (block, size);
+    noteAllocation();
+    return __libc_realloc (memory, size);
 }
 }
 #endif
 
-//==============================================================================
+bool AllocationCounter::countsCAllocations() { return QUILLO_COUNT_C_ALLOCATIONS != 0; }
+
 namespace
 {
 // Below operator new, so that one allocation counts once.
@@ -86,63 +71,68 @@ void* uncountedMalloc (std::size_t size)
 #endif
 }
 
-void* allocateOrThrow (std::size_t size)
+void* allocate (std::size_t size)
 {
-    quillo::test::countAllocation();
+    noteAllocation();
 
-    if (auto* block = uncountedMalloc (size == 0 ? 1 : size))
-        return block;
+    if (void* memory = uncountedMalloc (size == 0 ? 1 : size))
+        return memory;
 
     throw std::bad_alloc();
 }
 
-void* allocateAlignedOrThrow (std::size_t size, std::align_val_t alignment)
+void* allocateAligned (std::size_t size, std::align_val_t alignment)
 {
-    quillo::test::countAllocation();
-    void* block = nullptr;
-    const auto align = std::max ((std::size_t) alignment, sizeof (void*));
+    noteAllocation();
 
-    if (posix_memalign (&block, align, size == 0 ? 1 : size) == 0)
-        return block;
+    const auto align = std::max (static_cast<std::size_t> (alignment), sizeof (void*));
+    void* memory = nullptr;
+
+    if (posix_memalign (&memory, align, size == 0 ? 1 : size) == 0)
+        return memory;
 
     throw std::bad_alloc();
 }
 } // namespace
 
-void* operator new (std::size_t size) { return allocateOrThrow (size); }
-void* operator new[] (std::size_t size) { return allocateOrThrow (size); }
-void* operator new (std::size_t size, std::align_val_t alignment) { return allocateAlignedOrThrow (size, alignment); }
-void* operator new[] (std::size_t size, std::align_val_t alignment) { return allocateAlignedOrThrow (size, alignment); }
+AllocationCounter::AllocationCounter() : countAtStart (allocationsWhileArmed) { ++armedCounters; }
+AllocationCounter::~AllocationCounter() { --armedCounters; }
+std::size_t AllocationCounter::count() const { return allocationsWhileArmed - countAtStart; }
+
+void* operator new (std::size_t size) { return allocate (size); }
+void* operator new[] (std::size_t size) { return allocate (size); }
+void* operator new (std::size_t size, std::align_val_t alignment) { return allocateAligned (size, alignment); }
+void* operator new[] (std::size_t size, std::align_val_t alignment) { return allocateAligned (size, alignment); }
 
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept
 {
-    try { return allocateOrThrow (size); } catch (...) { return nullptr; }
+    try { return allocate (size); } catch (...) { return nullptr; }
 }
 
 void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
 {
-    try { return allocateOrThrow (size); } catch (...) { return nullptr; }
+    try { return allocate (size); } catch (...) { return nullptr; }
 }
 
 void* operator new (std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
 {
-    try { return allocateAlignedOrThrow (size, alignment); } catch (...) { return nullptr; }
+    try { return allocateAligned (size, alignment); } catch (...) { return nullptr; }
 }
 
 void* operator new[] (std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
 {
-    try { return allocateAlignedOrThrow (size, alignment); } catch (...) { return nullptr; }
+    try { return allocateAligned (size, alignment); } catch (...) { return nullptr; }
 }
 
-void operator delete (void* block) noexcept { std::free (block); }
-void operator delete[] (void* block) noexcept { std::free (block); }
-void operator delete (void* block, std::size_t) noexcept { std::free (block); }
-void operator delete[] (void* block, std::size_t) noexcept { std::free (block); }
-void operator delete (void* block, const std::nothrow_t&) noexcept { std::free (block); }
-void operator delete[] (void* block, const std::nothrow_t&) noexcept { std::free (block); }
-void operator delete (void* block, std::align_val_t) noexcept { std::free (block); }
-void operator delete[] (void* block, std::align_val_t) noexcept { std::free (block); }
-void operator delete (void* block, std::size_t, std::align_val_t) noexcept { std::free (block); }
-void operator delete[] (void* block, std::size_t, std::align_val_t) noexcept { std::free (block); }
-void operator delete (void* block, std::align_val_t, const std::nothrow_t&) noexcept { std::free (block); }
-void operator delete[] (void* block, std::align_val_t, const std::nothrow_t&) noexcept { std::free (block); }
+void operator delete (void* memory) noexcept { std::free (memory); }
+void operator delete[] (void* memory) noexcept { std::free (memory); }
+void operator delete (void* memory, std::size_t) noexcept { std::free (memory); }
+void operator delete[] (void* memory, std::size_t) noexcept { std::free (memory); }
+void operator delete (void* memory, std::align_val_t) noexcept { std::free (memory); }
+void operator delete[] (void* memory, std::align_val_t) noexcept { std::free (memory); }
+void operator delete (void* memory, std::size_t, std::align_val_t) noexcept { std::free (memory); }
+void operator delete[] (void* memory, std::size_t, std::align_val_t) noexcept { std::free (memory); }
+void operator delete (void* memory, const std::nothrow_t&) noexcept { std::free (memory); }
+void operator delete[] (void* memory, const std::nothrow_t&) noexcept { std::free (memory); }
+void operator delete (void* memory, std::align_val_t, const std::nothrow_t&) noexcept { std::free (memory); }
+void operator delete[] (void* memory, std::align_val_t, const std::nothrow_t&) noexcept { std::free (memory); }

@@ -1,32 +1,32 @@
 #pragma once
 
-namespace quillo::test
-{
-// Counts the heap allocations that the constructing thread makes while the
-// counter lives: every form of operator new, and (except under the
-// sanitizers, which own the C allocator) malloc, calloc and realloc.
-// Allocations on other threads, and outside a counter's lifetime, are not
-// counted, so the replaced allocator is harmless to every other test.
-class ScopedAllocationCounter
+#include <cstddef>
+
+// Counts the heap allocations made through operator new (and, outside the
+// sanitizer builds, through malloc, calloc and realloc) on the thread that
+// created it, from its construction until its destruction. Other threads and
+// all code outside such a scope are not counted, so the counting operator new
+// behind it is safe for every other test: it only forwards to malloc.
+//
+//     AllocationCounter allocations;
+//     processor.processBlock (audio, midi);
+//     EXPECT_EQ (allocations.count(), 0u);
+//
+// Counters may nest; each sees the allocations made during its own life.
+class AllocationCounter
 {
 public:
-    ScopedAllocationCounter();
-    ~ScopedAllocationCounter();
+    AllocationCounter();
+    ~AllocationCounter();
 
-    ScopedAllocationCounter (const ScopedAllocationCounter&) = delete;
-    ScopedAllocationCounter& operator= (const ScopedAllocationCounter&) = delete;
-
-    int getCount() const noexcept { return count; }
+    std::size_t count() const;
 
     // Whether malloc, calloc and realloc are counted in this build.
-    static bool countsCAllocations() noexcept;
+    static bool countsCAllocations();
+
+    AllocationCounter (const AllocationCounter&) = delete;
+    AllocationCounter& operator= (const AllocationCounter&) = delete;
 
 private:
-    ScopedAllocationCounter* previous;
-    int count = 0;
-
-    friend void countAllocation() noexcept;
+    std::size_t countAtStart;
 };
-
-void countAllocation() noexcept;
-} // namespace quillo::test

@@ -1,0 +1,176 @@
+#pragma once
+
+// The advanced page's control table as plain data, free of the framework.
+// Entry n is the control with id n, which is also the PatchRecord word
+// (patchParam) it edits. The page's two range tables (minTable, maxTable) are
+// derived from the same rows, so the page and the range tables cannot disagree.
+
+#include "controls/FrontPanelTable.h"
+
+#include <array>
+
+namespace AdvancedPageTable
+{
+    // The page is never scaled: all rectangles are page pixels.
+    inline constexpr int pageWidth = 1000;
+    inline constexpr int pageHeight = 444;
+
+    inline constexpr int controlCount = 114;
+
+    namespace detail
+    {
+        constexpr PanelControlRow row (int id, const char* name, int controlType, int displayCode,
+                                       int minValue, int maxValue, ControlRect bounds, ControlState state)
+        {
+            return { id, name, controlType, displayCode, minValue, maxValue, true, bounds, state };
+        }
+
+        constexpr PanelControlRow shown (int id, const char* name, int controlType, int displayCode,
+                                         int minValue, int maxValue, ControlRect bounds)
+        {
+            return row (id, name, controlType, displayCode, minValue, maxValue, bounds, ControlState::shown);
+        }
+
+        constexpr PanelControlRow inert (int id, const char* name, int displayCode, int maxValue)
+        {
+            return row (id, name, 0, displayCode, 0, maxValue, {}, ControlState::inert);
+        }
+
+        // Ids 17 to 66 belong to the front panel; the page creates a control
+        // for each and nothing more, but its range tables still hold them.
+        constexpr PanelControlRow frontPanelWord (int id, int minValue, int maxValue)
+        {
+            return row (id, "", 0, 0, minValue, maxValue, {}, ControlState::unused);
+        }
+    }
+
+    // Ids 0 to 113 in id order.
+    inline constexpr PanelControlRow controls[] = {
+        detail::shown (0, "Pot Map 1 Src", 100, 0, 0, 39, { 354, 213, 127, 18 }),
+        detail::shown (1, "Pot Map 1 Dst", 100, 0, 0, 39, { 354, 253, 127, 18 }),
+        detail::shown (2, "Pot Map 1 dir", 200, 82, 0, 1, { 354, 278, 60, 16 }),
+        detail::shown (3, "Pot Map 1 amt", 200, 3, 0, 3, { 421, 278, 60, 16 }),
+        detail::shown (4, "Pot Map 2 Src", 100, 0, 0, 39, { 354, 313, 127, 18 }),
+        detail::shown (5, "Pot Map 2dir", 200, 82, 0, 1, { 354, 378, 60, 16 }),
+        detail::shown (6, "Pot Map 2Dst", 100, 0, 0, 39, { 354, 353, 127, 18 }),
+        detail::shown (7, "Pot Map 2amt", 200, 3, 0, 3, { 421, 378, 60, 16 }),
+        detail::shown (8, "Pot Map 3Src", 100, 0, 0, 39, { 515, 213, 127, 18 }),
+        detail::shown (9, "Pot Map 3dir", 200, 82, 0, 1, { 515, 278, 60, 16 }),
+        detail::shown (10, "Pot Map 3Dst", 100, 0, 0, 39, { 515, 253, 127, 18 }),
+        detail::shown (11, "Pot Map 3amt", 200, 3, 0, 3, { 582, 278, 60, 16 }),
+        detail::shown (12, "Pot Map 4Src", 100, 0, 0, 39, { 515, 313, 127, 18 }),
+        detail::shown (13, "Pot Map 4dir", 200, 82, 0, 1, { 515, 378, 60, 16 }),
+        detail::shown (14, "Pot Map 4Dst", 100, 0, 0, 39, { 515, 353, 127, 18 }),
+        detail::shown (15, "Pot Map 4amt", 200, 3, 0, 3, { 582, 378, 60, 16 }),
+        // Its rectangle lies just below the page; the page keeps it hidden.
+        detail::row (16, "Pre Ptcb Up Amt", 201, 16, 0, 65535, { 670, 444, 60, 15 }, ControlState::hidden),
+
+        detail::frontPanelWord (17, 0, 65535), detail::frontPanelWord (18, 0, 65535),
+        detail::frontPanelWord (19, 0, 65535), detail::frontPanelWord (20, 0, 65535),
+        detail::frontPanelWord (21, 0, 65535), detail::frontPanelWord (22, 0, 65535),
+        detail::frontPanelWord (23, 0, 65535), detail::frontPanelWord (24, 0, 65535),
+        detail::frontPanelWord (25, 0, 65535), detail::frontPanelWord (26, 0, 65535),
+        detail::frontPanelWord (27, 0, 65535), detail::frontPanelWord (28, 0, 65535),
+        detail::frontPanelWord (29, 0, 65535), detail::frontPanelWord (30, 0, 65535),
+        detail::frontPanelWord (31, 0, 65535), detail::frontPanelWord (32, 0, 65535),
+        detail::frontPanelWord (33, 0, 65535), detail::frontPanelWord (34, 0, 65535),
+        detail::frontPanelWord (35, 0, 65535), detail::frontPanelWord (36, 0, 65535),
+        detail::frontPanelWord (37, 0, 65535), detail::frontPanelWord (38, 0, 65535),
+        detail::frontPanelWord (39, 0, 65535), detail::frontPanelWord (40, 0, 65535),
+        detail::frontPanelWord (41, 0, 65535), detail::frontPanelWord (42, 0, 65535),
+        detail::frontPanelWord (43, 0, 65535), detail::frontPanelWord (44, 0, 65535),
+        detail::frontPanelWord (45, 0, 65535),
+        detail::frontPanelWord (46, 0, 3), detail::frontPanelWord (47, 2, 7),
+        detail::frontPanelWord (48, 2, 7), detail::frontPanelWord (49, 0, 3),
+        detail::frontPanelWord (50, 2, 7), detail::frontPanelWord (51, 2, 7),
+        detail::frontPanelWord (52, 0, 3), detail::frontPanelWord (53, 2, 7),
+        detail::frontPanelWord (54, 2, 7), detail::frontPanelWord (55, 2, 7),
+        detail::frontPanelWord (56, 0, 1), detail::frontPanelWord (57, 0, 1),
+        detail::frontPanelWord (58, 0, 1), detail::frontPanelWord (59, 0, 1),
+        detail::frontPanelWord (60, 0, 1), detail::frontPanelWord (61, 0, 1),
+        detail::frontPanelWord (62, 0, 1), detail::frontPanelWord (63, 0, 1),
+        detail::frontPanelWord (64, 0, 1), detail::frontPanelWord (65, 0, 1),
+        detail::frontPanelWord (66, 0, 1),
+
+        detail::inert (67, "Release on/off", 58, 1),
+        detail::inert (68, "Glide on/off", 58, 1),
+        detail::shown (69, "Wheel Src PGM", 100, 69, 0, 7, { 38, 253, 127, 18 }),
+        detail::shown (70, "Wheel Dst PGM", 100, 70, 0, 7, { 38, 293, 127, 18 }),
+        detail::shown (71, "Pedal Src PGM", 100, 69, 0, 7, { 199, 253, 127, 18 }),
+        detail::shown (72, "Pedal Dst PGM", 100, 70, 0, 7, { 199, 293, 127, 18 }),
+        detail::inert (73, "- not used -", 0, 10),
+        detail::inert (74, "A-Pole", 74, 3),
+        detail::inert (75, "B-Pole", 74, 3),
+        detail::shown (76, "KBD Mode", 100, 76, 0, 3, { 670, 324, 127, 18 }),
+        detail::shown (77, "Single/Multi", 200, 77, 0, 1, { 704, 364, 60, 16 }),
+        detail::shown (78, "TS Mod Bus", 200, 58, 0, 1, { 861, 324, 60, 16 }),
+        detail::shown (79, "TS Global", 200, 58, 0, 1, { 861, 364, 60, 16 }),
+        detail::shown (80, "TS X Dst No", 100, 80, 0, 31, { 670, 54, 127, 18 }),
+        detail::shown (81, "TS Xamt", 200, 81, 0, 3, { 737, 119, 60, 16 }),
+        detail::shown (82, "TS X Direction", 200, 82, 0, 1, { 670, 119, 60, 16 }),
+        detail::shown (83, "TS X Ctrl No", 100, 83, 0, 127, { 670, 94, 127, 18 }),
+        detail::shown (84, "TS Y Dst No", 100, 80, 0, 31, { 670, 154, 127, 18 }),
+        detail::shown (85, "TS Y Amt", 200, 81, 0, 3, { 737, 219, 60, 16 }),
+        detail::shown (86, "TS Y Direction", 200, 82, 0, 1, { 670, 219, 60, 16 }),
+        detail::shown (87, "TS Y Ctrl No", 100, 83, 0, 127, { 670, 194, 127, 18 }),
+        detail::shown (88, "TS A Dst No", 100, 80, 0, 31, { 831, 54, 127, 18 }),
+        detail::shown (89, "TS A Amt", 200, 81, 0, 3, { 898, 119, 60, 16 }),
+        detail::shown (90, "TS A Direction", 200, 82, 0, 1, { 831, 119, 60, 16 }),
+        detail::shown (91, "TS A Ctrl No", 100, 83, 0, 127, { 831, 94, 127, 18 }),
+        detail::shown (92, "TS Gate Dst", 100, 92, 0, 13, { 831, 154, 127, 18 }),
+        detail::shown (93, "TS Gate Direction", 200, 82, 0, 1, { 898, 219, 60, 16 }),
+        detail::shown (94, "TS G Cnrl", 100, 83, 0, 127, { 831, 194, 127, 18 }),
+        detail::shown (95, "Clock Divider", 201, 17, 2, 96, { 68, 213, 67, 18 }),
+        detail::shown (96, "F Gate Src", 100, 96, 0, 6, { 199, 39, 127, 18 }),
+        detail::shown (97, "A Gate Src", 100, 96, 0, 6, { 515, 39, 127, 18 }),
+        detail::shown (98, "Bus PGM Shape 1", 100, 98, 0, 42, { 38, 333, 127, 18 }),
+        detail::shown (99, "Shape 1 Fixed v", 201, 99, 0, 127, { 38, 376, 60, 15 }),
+        detail::shown (100, "Bus PGM Shape 2", 100, 98, 0, 42, { 199, 333, 127, 18 }),
+        detail::shown (101, "Shape 2 Fixed v", 201, 99, 0, 127, { 199, 376, 60, 15 }),
+        detail::shown (102, "Ptcb Up Amt", 100, 102, 0, 10, { 670, 404, 127, 18 }),
+        detail::shown (103, "Ptcb Dn Amt", 100, 102, 0, 10, { 831, 404, 127, 18 }),
+        // Its rectangle lies just below the page; the page keeps it hidden.
+        detail::row (104, "Pre Ptcb Dn Amt", 201, 16, 0, 65535, { 831, 444, 60, 15 }, ControlState::hidden),
+        detail::inert (105, "Program Cur", 0, 127),
+        detail::inert (106, "Global Cur", 0, 1),
+        detail::shown (107, "TS X LFO S&H", 200, 107, 0, 1, { 670, 254, 60, 16 }),
+        detail::shown (108, "TS Y LFO S&H", 200, 107, 0, 1, { 737, 254, 60, 16 }),
+        detail::shown (109, "Shape 1 Fixed v", 201, 100, 0, 127, { 103, 376, 60, 15 }),
+        detail::shown (110, "Shape 2 Fixed v", 201, 100, 0, 127, { 264, 376, 60, 15 }),
+        detail::shown (111, "Glide Mode", 100, 111, 0, 7, { 454, 407, 187, 18 }),
+        detail::shown (112, "TS A LFO S&H", 200, 107, 0, 1, { 831, 254, 60, 16 }),
+        detail::shown (113, "TS Gate LFO S&H", 200, 107, 0, 1, { 898, 254, 60, 16 }),
+    };
+
+    static_assert (std::size (controls) == controlCount, "ids 0 to 113");
+    static_assert (rowsAreInIdOrder (controls), "entry n must be id n");
+
+    // Sizes of the page's range tables, indexed by patchParam. The minimum
+    // table is one entry longer; that last entry is 0.
+    inline constexpr int maxTableSize = 114;
+    inline constexpr int minTableSize = 115;
+
+    constexpr std::array<int, maxTableSize> makeMaxTable()
+    {
+        std::array<int, maxTableSize> table {};
+        for (const auto& c : controls)
+            table[static_cast<std::size_t> (c.id)] = c.maxValue;
+        return table;
+    }
+
+    constexpr std::array<int, minTableSize> makeMinTable()
+    {
+        std::array<int, minTableSize> table {};
+        for (const auto& c : controls)
+            table[static_cast<std::size_t> (c.id)] = c.minValue;
+        return table;
+    }
+
+    inline constexpr std::array<int, maxTableSize> maxTable = makeMaxTable();
+    inline constexpr std::array<int, minTableSize> minTable = makeMinTable();
+
+    // The other children of the page, in page pixels.
+    inline constexpr ControlRect filterEnvelopeBounds { 42, 59, 288, 107 };
+    inline constexpr ControlRect volumeEnvelopeBounds { 358, 59, 288, 107 };
+    inline constexpr ControlRect okButtonBounds { 900, 17, 45, 14 };
+}
