@@ -66,13 +66,15 @@ int PianoPad::FindKey (int x, int y) const
         return -1;
     }
 
-    for (int c = 0; c <= lastSearchedKey; ++c)
+    // On the black keys' height only drawn keys answer: the top C would
+    // otherwise give way to the C sharp above it, which lies off the keyboard.
+    for (int c = 0; c <= lastVisibleKey; ++c)
     {
         if (! (keyRects.x[c] <= x && x < keyRects.x[c] + keyRects.width[c]))
             continue;
 
         // A white key gives way to the black key that starts left of x.
-        if (isBlack[c] != 0 || nextX (c) >= x)
+        if (isBlack[c] != 0 || nextX (c) >= x || c == lastVisibleKey)
             return c;
     }
 

@@ -24,7 +24,7 @@ public:
     static constexpr int numNoteStates = 128;  // key indexes that can be held or shown
     static constexpr int firstVisibleKey = 5;
     static constexpr int lastVisibleKey = 48;
-    static constexpr int lastSearchedKey = 49; // FindKey looks at 0 to 49
+    static constexpr int lastSearchedKey = 49; // below the black keys FindKey looks at 0 to 49
 
     // One octave of the geometry at scale 1, by semitone: x offset inside the
     // 280-pixel octave and whether the key is black.
