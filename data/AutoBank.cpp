@@ -139,7 +139,9 @@ namespace
 
 AutoBank::AutoBank (int bankNumberToUse)
     : bankNumber (bankNumberToUse),
-      bankData (static_cast<size_t> (bankBytes), false)
+      // Cleared, so that heap bytes never reach a state chunk or a file if an
+      // owner saves a bank before filling it.
+      bankData (static_cast<size_t> (bankBytes), true)
 {
     patch.insertMultiple (0, 0, recordWords);
 }

@@ -291,8 +291,8 @@ public:
         "Harmonics", "Ring", "Noise", "Soft Bass", "Bright Bass", "Res Bass", "Sub Bass", "Sound FX"
     };
 
-    // The bank letter is 'A' + bankNumber. bankData is allocated, not cleared:
-    // every owner fills it before it is shown or sent. patch starts as 200 zeros.
+    // The bank letter is 'A' + bankNumber. bankData starts as 51,200 zero
+    // bytes and patch as 200 zero words; owners fill them.
     explicit AutoBank (int bankNumber);
     ~AutoBank() override;
 
