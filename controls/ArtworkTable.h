@@ -1,0 +1,155 @@
+#pragma once
+
+// Every picture the widgets, panels and windows draw, as plain data: the
+// artwork tool writes one PNG file per entry and the widgets look each one up
+// by the same entry, so a picture cannot be drawn at one size and read at
+// another. Framework-free, because the artwork tool reads it too.
+//
+// A picture named "knobStrip" is written as "knobStrip.png" and embedded as
+// the resource "knobStrip_png".
+
+#include <cstddef>
+#include <iterator>
+
+struct PictureSpec
+{
+    const char* name;     // file stem and resource stem
+    int width;            // pixel size of the PNG
+    int height;
+    bool hasAlpha;        // false: stored as RGB
+    int frameCount;       // 1 for a single picture
+    int frameStride;      // x distance between frames of a strip (0 for a single picture)
+    int frameWidth;       // width of one frame as the widget reads it
+};
+
+namespace Artwork
+{
+    constexpr PictureSpec single (const char* name, int width, int height, bool hasAlpha = true)
+    {
+        return { name, width, height, hasAlpha, 1, 0, width };
+    }
+
+    constexpr PictureSpec strip (const char* name, int width, int height, int frames, int stride, int frameWidth)
+    {
+        return { name, width, height, true, frames, stride, frameWidth };
+    }
+
+    // Value control (ZelCont).
+    inline constexpr PictureSpec knobStrip            = strip ("knobStrip", 3419, 56, 60, 57, 56);
+    inline constexpr PictureSpec rotaryStrip          = strip ("rotaryStrip", 370, 60, 6, 62, 60);
+    inline constexpr PictureSpec switchRedHorizontal  = strip ("switchRedHorizontal", 200, 50, 2, 100, 100);
+    inline constexpr PictureSpec switchRedVertical    = strip ("switchRedVertical", 100, 100, 2, 50, 50);
+    inline constexpr PictureSpec switchBlueHorizontal = strip ("switchBlueHorizontal", 200, 50, 2, 100, 100);
+    inline constexpr PictureSpec switchWhiteHorizontal = strip ("switchWhiteHorizontal", 200, 50, 2, 100, 100);
+    inline constexpr PictureSpec stepButton           = strip ("stepButton", 121, 16, 2, 61, 60);
+    inline constexpr PictureSpec valueBoxBody         = single ("valueBoxBody", 200, 18);
+    inline constexpr PictureSpec valueBoxCap          = single ("valueBoxCap", 14, 18);
+
+    // Button (ZelBut) and the LED switch. Both strips put their second frame
+    // one column after the end of the first, so they are one column wider than
+    // two frames side by side (143 and 29 rather than 142 and 28).
+    inline constexpr PictureSpec bankButton           = strip ("bankButton", 143, 24, 2, 72, 71);
+    inline constexpr PictureSpec ledStrip             = strip ("ledStrip", 29, 9, 2, 15, 14);
+
+    // Small controls.
+    inline constexpr PictureSpec checkBoxChecked      = single ("checkBoxChecked", 20, 11);
+    inline constexpr PictureSpec checkBoxUnchecked    = single ("checkBoxUnchecked", 20, 11);
+    inline constexpr PictureSpec checkBoxPressed      = single ("checkBoxPressed", 20, 11);
+    inline constexpr PictureSpec rateSliderNormal     = single ("rateSliderNormal", 200, 18);
+    inline constexpr PictureSpec rateSliderPressed    = single ("rateSliderPressed", 200, 18);
+    inline constexpr PictureSpec midiLed              = single ("midiLed", 13, 7);
+
+    // Program display.
+    inline constexpr PictureSpec lcdDisplay           = single ("lcdDisplay", 123, 68);
+
+    // Envelope editor.
+    inline constexpr PictureSpec envelopeBackground   = single ("envelopeBackground", 288, 107);
+    inline constexpr PictureSpec envelopeGlass        = single ("envelopeGlass", 210, 66);
+
+    // Keyboard strip and on-screen piano. The wheel strip's last frame has
+    // only 30 columns.
+    inline constexpr PictureSpec keyboardFrame        = single ("keyboardFrame", 1506, 272, false);
+    inline constexpr PictureSpec wheelGlow            = single ("wheelGlow", 168, 291);
+    inline constexpr PictureSpec keyShadow            = single ("keyShadow", 1440, 78);
+    inline constexpr PictureSpec octaveStrip          = single ("octaveStrip", 269, 18);
+    inline constexpr PictureSpec wheelStrip           = strip ("wheelStrip", 1084, 112, 35, 31, 31);
+    inline constexpr PictureSpec blackKeyUp           = single ("blackKeyUp", 26, 156);
+    inline constexpr PictureSpec whiteKeyUp           = single ("whiteKeyUp", 40, 240);
+    inline constexpr PictureSpec blackKeyDown         = single ("blackKeyDown", 26, 156);
+    inline constexpr PictureSpec whiteKeyDown         = single ("whiteKeyDown", 40, 240);
+    inline constexpr PictureSpec blackKeyShadowLeft   = single ("blackKeyShadowLeft", 8, 246);
+    inline constexpr PictureSpec blackKeyShadowRight  = single ("blackKeyShadowRight", 8, 246);
+
+    // Front panel and advanced page.
+    inline constexpr PictureSpec panelSkin            = single ("panelSkin", 3010, 888, false);
+    inline constexpr PictureSpec woodPanelLeft        = single ("woodPanelLeft", 25, 887, false);
+    inline constexpr PictureSpec woodPanelRight       = single ("woodPanelRight", 25, 887, false);
+    inline constexpr PictureSpec advancedPicEmp       = single ("advancedPicEmp", 1000, 444, false);
+
+    // Editor windows.
+    inline constexpr PictureSpec topBar               = single ("topBar", 1539, 23, false);
+    inline constexpr PictureSpec gridThumb            = single ("gridThumb", 25, 43);
+    inline constexpr PictureSpec gridTrack            = single ("gridTrack", 36, 325);
+    inline constexpr PictureSpec gridSeparator        = single ("gridSeparator", 280, 3);
+    inline constexpr PictureSpec bankPanelSkin        = single ("bankPanelSkin", 500, 444, false);
+    inline constexpr PictureSpec aboutSplash          = single ("aboutSplash", 627, 241);
+    inline constexpr PictureSpec developerLogo        = single ("developerLogo", 389, 162);
+    inline constexpr PictureSpec productLogo          = single ("productLogo", 632, 131);
+
+    inline constexpr PictureSpec all[] = {
+        knobStrip, rotaryStrip, switchRedHorizontal, switchRedVertical, switchBlueHorizontal,
+        switchWhiteHorizontal, stepButton, valueBoxBody, valueBoxCap, bankButton, ledStrip,
+        checkBoxChecked, checkBoxUnchecked, checkBoxPressed, rateSliderNormal, rateSliderPressed,
+        midiLed, lcdDisplay, envelopeBackground, envelopeGlass, keyboardFrame, wheelGlow, keyShadow,
+        octaveStrip, wheelStrip, blackKeyUp, whiteKeyUp, blackKeyDown, whiteKeyDown,
+        blackKeyShadowLeft, blackKeyShadowRight, panelSkin, woodPanelLeft, woodPanelRight,
+        advancedPicEmp, topBar, gridThumb, gridTrack, gridSeparator, bankPanelSkin, aboutSplash,
+        developerLogo, productLogo,
+    };
+
+    // A strip's last frame must lie inside the picture (the wheel strip's last
+    // frame is allowed to lose its last column).
+    constexpr bool framesFit (const PictureSpec& p)
+    {
+        return p.frameCount == 1 || (p.frameCount - 1) * p.frameStride + p.frameWidth <= p.width + 1;
+    }
+
+    constexpr bool allFramesFit()
+    {
+        for (const auto& p : all)
+            if (! framesFit (p))
+                return false;
+
+        return true;
+    }
+
+    static_assert (allFramesFit(), "a frame lies outside its picture");
+
+    // Angles of the pictures that turn, in radians clockwise from straight up,
+    // shared by the strips and the skin's scale marks around them.
+    inline constexpr double pi = 3.14159265358979323846;
+
+    // Knobs sweep 300 degrees, from 150 degrees left of the top to 150 right.
+    inline constexpr double knobStartAngle = -150.0 * pi / 180.0;
+    inline constexpr double knobEndAngle = 150.0 * pi / 180.0;
+
+    constexpr double knobAngle (int frame)
+    {
+        return knobStartAngle + (knobEndAngle - knobStartAngle) * frame / (knobStrip.frameCount - 1);
+    }
+
+    // The knob sits a little above the centre of its frame, which leaves the
+    // bottom of the frame free for the value text that the control draws there.
+    inline constexpr double knobCentreX = 28.0;
+    inline constexpr double knobCentreY = 26.0;
+    inline constexpr double knobSkirtRadius = 22.0;
+
+    // Rotary selectors stop at six positions, 50 degrees apart.
+    constexpr double rotaryAngle (int frame)
+    {
+        return (-125.0 + 50.0 * frame) * pi / 180.0;
+    }
+
+    inline constexpr double rotaryCentre = 30.0;
+    inline constexpr double rotaryRadius = 19.0;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "controls/ArtworkTable.h"
+#include "controls/QuilloLookAndFeel.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// The shared widget images. One set lives while any widget holds it (widgets
+// keep a juce::SharedResourcePointer<ZelResor>); every picture is decoded once
+// through the framework's image cache and shared by all widgets, so painting
+// never decodes. Holding the set also keeps the embedded "Arial" face in use
+// (QuilloLookAndFeel), so every widget's text has the width the layout expects.
+class ZelResor
+{
+public:
+    ZelResor();
+
+    // A picture of the artwork table, through the framework's image cache;
+    // an invalid image when the embedded data has no such picture.
+    static juce::Image getPicture (const PictureSpec& picture);
+
+    // The raw embedded PNG data of a picture; nullptr when there is none.
+    static const char* getPictureData (const PictureSpec& picture, int& dataSizeInBytes);
+
+    juce::Image knobStrip, rotaryStrip;
+    juce::Image switchRedHorizontal, switchRedVertical, switchBlueHorizontal, switchWhiteHorizontal;
+    juce::Image stepButton, valueBoxBody, valueBoxCap;
+    juce::Image bankButton, ledStrip;
+    juce::Image lcdDisplay, midiLed;
+
+private:
+    QuilloLookAndFeel::ScopedDefault fontHook;
+
+    JUCE_DECLARE_NON_COPYABLE (ZelResor)
+};

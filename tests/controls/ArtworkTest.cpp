@@ -1,0 +1,68 @@
+#include "ControlTestHelpers.h"
+
+#include "controls/ArtworkTable.h"
+#include "controls/QuilloLookAndFeel.h"
+#include "controls/ZelResor.h"
+
+#include <gtest/gtest.h>
+
+TEST (Artwork, everyPictureIsEmbeddedAtItsStatedSize)
+{
+    for (const auto& picture : Artwork::all)
+    {
+        int size = 0;
+        ASSERT_NE (ZelResor::getPictureData (picture, size), nullptr) << picture.name;
+
+        const auto image = ZelResor::getPicture (picture);
+        ASSERT_TRUE (image.isValid()) << picture.name;
+        EXPECT_EQ (image.getWidth(), picture.width) << picture.name;
+        EXPECT_EQ (image.getHeight(), picture.height) << picture.name;
+
+        if (! picture.hasAlpha)
+        {
+            EXPECT_FALSE (image.hasAlphaChannel()) << picture.name << " is stored without alpha";
+        }
+    }
+}
+
+TEST (Artwork, stripsHaveAPictureInEveryFrame)
+{
+    for (const auto& picture : Artwork::all)
+    {
+        if (picture.frameCount == 1)
+            continue;
+
+        const auto image = ZelResor::getPicture (picture);
+
+        for (int frame = 0; frame < picture.frameCount; ++frame)
+        {
+            const int width = juce::jmin (picture.frameWidth, picture.width - picture.frameStride * frame);
+            const auto part = image.getClippedImage ({ picture.frameStride * frame, 0, width, picture.height });
+            EXPECT_GT (ControlTest::paintedPixels (part), picture.height) << picture.name << " frame " << frame;
+        }
+    }
+}
+
+TEST (Artwork, picturesAreDecodedOnceAndShared)
+{
+    juce::SharedResourcePointer<ZelResor> one;
+    const auto again = ZelResor::getPicture (Artwork::knobStrip);
+    EXPECT_EQ (one->knobStrip.getPixelData(), again.getPixelData());
+}
+
+TEST (Artwork, arialIsDrawnInTheEmbeddedFace)
+{
+    juce::SharedResourcePointer<ZelResor> holdsTheHook;
+
+    const juce::Font arial ("Arial", 20.0f, juce::Font::plain);
+    const juce::Font bold ("Arial", 20.0f, juce::Font::bold);
+    EXPECT_EQ (arial.getTypefacePtr()->getName(), "Liberation Sans");
+    EXPECT_EQ (bold.getTypefacePtr()->getName(), "Liberation Sans");
+    EXPECT_EQ (bold.getTypefacePtr()->getStyle(), "Bold");
+
+    // Arial's advance widths (in units of 2048 per em) for "LFO Rate" add up
+    // to 8878; the framework's font height spans ascent plus descent, 2288
+    // units in this face. The width so follows from the metrics alone,
+    // whatever else the machine has installed.
+    EXPECT_NEAR (arial.getStringWidthFloat ("LFO Rate"), 8878.0f / 2288.0f * 20.0f, 0.01f);
+}

@@ -1,0 +1,263 @@
+// The front panel's skin: a matte black panel with every caption, scale and
+// section heading. Every position comes from the front panel's control table,
+// the same rows the panel builds its controls from, so a caption cannot drift
+// from its control. The skin is drawn at twice the panel's size.
+
+#include "ArtKit.h"
+
+#include "controls/FrontPanelTable.h"
+
+#include <vector>
+
+namespace ArtKit
+{
+    namespace
+    {
+        using juce::Rectangle;
+
+        constexpr float skinScale = 2.0f;
+        constexpr float sectionTop = 28.0f;
+        constexpr float sectionBottom = 434.0f;
+        constexpr float sectionPadding = 8.0f;
+
+        // The caption printed above each control, by id (the fine-tune knob
+        // included); the control's own name is shortened where the section
+        // heading already says the rest.
+        struct Caption { int id; const char* text; };
+
+        constexpr Caption captions[] = {
+            { 17, "RATE" }, { 46, "SYNC" }, { 100, "FINE TUNE" }, { 18, "GLIDE RATE" },
+            { 47, "SOURCE" }, { 48, "DESTINATION" }, { 49, "SHAPING" }, { 19, "AMOUNT" },
+            { 50, "SOURCE" }, { 51, "DESTINATION" }, { 52, "SHAPING" }, { 20, "AMOUNT" },
+            { 21, "FREQUENCY" }, { 22, "FREQUENCY" }, { 53, "OCTAVE" }, { 54, "OCTAVE" }, { 55, "OCTAVE" },
+            { 23, "WAVE" }, { 24, "WAVE" }, { 25, "WAVE" },
+            { 56, "SYNC 1-2" }, { 57, "FM 3-1" }, { 58, "KB CTRL 3" }, { 59, "RANGE 3" },
+            { 27, "EXT AUDIO" }, { 28, "OSC 1" }, { 29, "OSC 2" }, { 30, "OSC 3" }, { 31, "NOISE" },
+            { 32, "CUTOFF" }, { 26, "SPACING" }, { 33, "RESONANCE" }, { 35, "KB AMOUNT" }, { 65, "MODE" },
+            { 37, "ATTACK" }, { 38, "DECAY" }, { 39, "SUSTAIN" }, { 40, "RELEASE" }, { 34, "ENV AMOUNT" },
+            { 41, "ATTACK" }, { 42, "DECAY" }, { 43, "SUSTAIN" }, { 44, "RELEASE" }, { 66, "KB GATE" },
+            { 45, "VOLUME" }, { 36, "PHONES" },
+        };
+
+        struct Section
+        {
+            const char* heading;
+            std::vector<int> ids;
+            float top = sectionTop;
+            float bottom = sectionBottom;
+        };
+
+        const PanelControlRow& row (int id)
+        {
+            return id == FrontPanelTable::fineTune.id ? FrontPanelTable::fineTune : FrontPanelTable::controls[id];
+        }
+
+        Rectangle<float> rectOf (const ControlRect& r)
+        {
+            return { (float) r.x, (float) r.y, (float) r.w, (float) r.h };
+        }
+
+        Rectangle<float> rectOf (int id)
+        {
+            return rectOf (row (id).bounds);
+        }
+
+        Rectangle<float> sectionArea (const Section& section)
+        {
+            auto area = rectOf (section.ids.front());
+
+            for (int id : section.ids)
+                area = area.getUnion (rectOf (id));
+
+            return { area.getX() - sectionPadding, section.top, area.getWidth() + 2.0f * sectionPadding,
+                     section.bottom - section.top };
+        }
+
+        // A thin outline whose top line breaks for the heading.
+        void drawSection (juce::Graphics& g, const Section& section)
+        {
+            const auto area = sectionArea (section);
+            auto font = sans (11.0f, true);
+            font.setExtraKerningFactor (0.18f);
+            const float textWidth = font.getStringWidthFloat (section.heading) + 12.0f;
+
+            juce::Path outline;
+            outline.addRoundedRectangle (area, 6.0f);
+            g.saveState();
+            g.excludeClipRegion (Rectangle<float> (area.getCentreX() - textWidth / 2.0f, area.getY() - 8.0f, textWidth, 16.0f)
+                                     .getSmallestIntegerContainer());
+            g.setColour (Palette::line);
+            g.strokePath (outline, juce::PathStrokeType (1.0f));
+            g.restoreState();
+
+            g.setFont (font);
+            g.setColour (Palette::heading);
+            g.drawText (section.heading, Rectangle<float> (area.getCentreX() - textWidth / 2.0f, area.getY() - 7.0f, textWidth, 14.0f),
+                        juce::Justification::centred, false);
+        }
+
+        void drawCaption (juce::Graphics& g, int id, const char* text)
+        {
+            const auto r = rectOf (id);
+            g.setFont (sans (8.5f, true));
+            g.setColour (Palette::caption);
+            g.drawText (text, Rectangle<float> (r.getCentreX() - 40.0f, r.getY() - 13.0f, 80.0f, 11.0f),
+                        juce::Justification::centred, false);
+        }
+
+        // Scale marks around a knob, through the same 300 degrees its pointer turns.
+        void drawKnobScale (juce::Graphics& g, const PanelControlRow& control)
+        {
+            const auto r = rectOf (control.bounds);
+            const float side = control.controlType == 3 ? 66.0f : 44.0f;
+            const float k = side / (float) Artwork::knobStrip.frameWidth;
+            const float cx = r.getX() + (float) Artwork::knobCentreX * k;
+            const float cy = r.getY() + (float) Artwork::knobCentreY * k;
+            const float inner = (float) Artwork::knobSkirtRadius * k + 2.0f;
+
+            for (int i = 0; i <= 10; ++i)
+            {
+                const auto a = (float) Artwork::knobAngle (i * (Artwork::knobStrip.frameCount - 1) / 10);
+                const bool major = i == 0 || i == 5 || i == 10;
+                const float outer = inner + (major ? 4.0f : 2.5f);
+                g.setColour (major ? Palette::caption : Palette::dimText);
+                g.drawLine (cx + std::sin (a) * inner, cy - std::cos (a) * inner,
+                            cx + std::sin (a) * outer, cy - std::cos (a) * outer, major ? 1.2f : 0.9f);
+            }
+        }
+
+        // Position marks and numbers around a rotary selector: six positions,
+        // or the middle four that a four-position selector uses.
+        void drawRotaryScale (juce::Graphics& g, const PanelControlRow& control)
+        {
+            const auto r = rectOf (control.bounds);
+            const float cx = r.getX() + (float) Artwork::rotaryCentre;
+            const float cy = r.getY() + (float) Artwork::rotaryCentre;
+            const int first = control.maxValue == 3 ? 1 : 0;
+            const int positions = control.maxValue + 1;
+            const float inner = (float) Artwork::rotaryRadius + 1.5f;
+
+            g.setFont (sans (7.5f, true));
+
+            for (int p = 0; p < positions; ++p)
+            {
+                const auto a = (float) Artwork::rotaryAngle (first + p);
+                const float sx = std::sin (a), sy = -std::cos (a);
+                g.setColour (Palette::caption);
+                g.drawLine (cx + sx * inner, cy + sy * inner, cx + sx * (inner + 3.5f), cy + sy * (inner + 3.5f), 1.2f);
+                g.setColour (Palette::dimText);
+                g.drawText (juce::String (p + 1), Rectangle<float> (cx + sx * 28.0f - 6.0f, cy + sy * 28.0f - 5.0f, 12.0f, 10.0f),
+                            juce::Justification::centred, false);
+            }
+        }
+
+        void drawCentre (juce::Graphics& g)
+        {
+            // Program display bezel, the MIDI light and the name plate.
+            const auto lcd = rectOf (FrontPanelTable::lcdBounds);
+            drawRecess (g, lcd.expanded (4.0f), 5.0f, juce::Colour (0xff050607));
+            drawSpacedText (g, "PROGRAM", Rectangle<float> (lcd.getX(), lcd.getY() - 19.0f, lcd.getWidth(), 11.0f), 8.5f, true,
+                            Palette::caption);
+
+            const auto led = rectOf (FrontPanelTable::midiLedBounds);
+            const auto dot = Rectangle<float> (led.getX(), led.getY(), 7.0f, 7.0f);
+            g.setColour (juce::Colour (0xff3a0d0a));
+            g.fillEllipse (dot);
+            g.setColour (juce::Colours::black);
+            g.drawEllipse (dot.expanded (1.0f), 1.0f);
+            drawSpacedText (g, "MIDI", Rectangle<float> (dot.getCentreX() - 20.0f, dot.getY() - 15.0f, 40.0f, 11.0f), 8.5f, true,
+                            Palette::caption);
+
+            const auto pad = rectOf (FrontPanelTable::touchSurfaceBounds);
+            const float centreX = pad.getCentreX();
+            drawSpacedText (g, "TALISAR", Rectangle<float> (centreX - 120.0f, 150.0f, 240.0f, 34.0f), 30.0f, true,
+                            Palette::heading, juce::Justification::centred, 0.32f);
+            drawSpacedText (g, "ANALOGUE SYNTHESIZER", Rectangle<float> (centreX - 120.0f, 186.0f, 240.0f, 12.0f), 8.5f, false,
+                            Palette::dimText, juce::Justification::centred, 0.4f);
+            g.setColour (Palette::accent);
+            g.fillRect (centreX - 60.0f, 201.0f, 120.0f, 1.5f);
+
+            // The touch pad with its fine grid, and the strip of its read-out.
+            drawSpacedText (g, "TOUCH SURFACE", Rectangle<float> (pad.getX(), pad.getY() - 14.0f, pad.getWidth(), 11.0f), 8.5f, true,
+                            Palette::caption);
+            drawRecess (g, pad.expanded (3.0f), 4.0f, juce::Colour (0xff090a0c));
+            g.setColour (juce::Colour (0xff1c2025));
+
+            for (float x = pad.getX() + pad.getWidth() / 16.0f; x < pad.getRight() - 1.0f; x += pad.getWidth() / 16.0f)
+                g.drawLine (x, pad.getY() + 1.0f, x, pad.getBottom() - 1.0f, 0.5f);
+
+            for (float y = pad.getY() + pad.getHeight() / 12.0f; y < pad.getBottom() - 1.0f; y += pad.getHeight() / 12.0f)
+                g.drawLine (pad.getX() + 1.0f, y, pad.getRight() - 1.0f, y, 0.5f);
+
+            g.setColour (juce::Colour (0xff2c323a));
+            g.drawLine (pad.getCentreX(), pad.getY() + 1.0f, pad.getCentreX(), pad.getBottom() - 1.0f, 0.7f);
+            g.drawLine (pad.getX() + 1.0f, pad.getCentreY(), pad.getRight() - 1.0f, pad.getCentreY(), 0.7f);
+
+            const auto readout = rectOf (FrontPanelTable::touchReadoutBounds);
+            g.setColour (juce::Colours::black.withAlpha (0.5f));
+            g.fillRoundedRectangle (readout.withTrimmedTop (2.0f), 2.0f);
+        }
+    }
+
+    void paintPanelSkin (juce::Graphics& g, juce::Image& image, const PictureSpec& p)
+    {
+        const auto all = Rectangle<float> (0.0f, 0.0f, (float) p.width, (float) p.height);
+        fillMatte (g, all, Palette::panelLight, Palette::panel.darker (0.2f));
+        addGrain (image, image.getBounds(), 0.05f, 1);
+
+        g.addTransform (juce::AffineTransform::scale (skinScale));
+        const float w = (float) FrontPanelTable::panelWidth, h = (float) FrontPanelTable::panelHeight;
+        g.setColour (juce::Colours::white.withAlpha (0.07f));
+        g.drawHorizontalLine (0, 0.0f, w);
+        g.setColour (juce::Colours::black.withAlpha (0.6f));
+        g.fillRect (0.0f, h - 2.0f, w, 2.0f);
+
+        const Section sections[] = {
+            { "LFO", { 17, 46 }, sectionTop, 240.0f },
+            { "PITCH", { 100, 18 }, 252.0f, sectionBottom },
+            { "WHEEL", { 47, 48, 49, 19 } },
+            { "PEDAL", { 50, 51, 52, 20 } },
+            { "OSCILLATORS", { 21, 22, 53, 54, 55, 23, 24, 25, 56, 57, 58, 59 } },
+            { "MIXER", { 27, 28, 29, 30, 31, 60, 61, 62, 63, 64 } },
+            { "FILTER", { 32, 26, 33, 35, 65 } },
+            { "ENVELOPES", { 37, 38, 39, 40, 34, 41, 42, 43, 44, 66 } },
+            { "OUTPUT", { 45, 36 } },
+        };
+
+        for (const auto& section : sections)
+            drawSection (g, section);
+
+        // Column names under the headings.
+        auto columnName = [&g] (const char* text, int id)
+        {
+            const auto r = rectOf (id);
+            drawSpacedText (g, text, Rectangle<float> (r.getCentreX() - 40.0f, 38.0f, 80.0f, 10.0f), 8.0f, true,
+                            Palette::accent, juce::Justification::centred, 0.2f);
+        };
+
+        columnName ("OSC 1", 53);
+        columnName ("OSC 2", 54);
+        columnName ("OSC 3", 55);
+        columnName ("FILTER", 37);
+        columnName ("VOLUME", 41);
+        columnName ("ON", 60);
+
+        for (const auto& control : FrontPanelTable::controls)
+        {
+            if (control.state != ControlState::shown)
+                continue;
+
+            if (control.controlType == 3 || control.controlType == 5)
+                drawKnobScale (g, control);
+            else if (control.controlType == 9)
+                drawRotaryScale (g, control);
+        }
+
+        drawKnobScale (g, FrontPanelTable::fineTune);
+
+        for (const auto& caption : captions)
+            drawCaption (g, caption.id, caption.text);
+
+        drawCentre (g);
+    }
+}

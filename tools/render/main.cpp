@@ -1,0 +1,392 @@
+// quillo_render <output.png> [sheet|skin|pictures] [zoom [x y w h]]
+//
+// Paints, into an image without a display, a sheet of every widget (each
+// shown the way its owner sets it up) or the front panel's skin with the
+// widgets laid on it from the control table, or every embedded picture side by
+// side, and writes it as PNG for review;
+// a zoom above 1 enlarges the picture (or the part x, y, w, h of it).
+
+#include "controls/Check_But.h"
+#include "controls/FrontPanelTable.h"
+#include "controls/LCD_Comp.h"
+#include "controls/Midi_Led.h"
+#include "controls/RateSlider.h"
+#include "controls/SwitchLED.h"
+#include "controls/TS_Class.h"
+#include "controls/ZelBut.h"
+#include "controls/ZelCont.h"
+#include "controls/ZelLabArr.h"
+#include "controls/ZelLabel.h"
+
+#include <iostream>
+
+namespace
+{
+    // The touch read-out as the front panel sets it up.
+    void setUpTouchReadout (ZelLabArr& readout, juce::Rectangle<int> bounds)
+    {
+        readout.cellCount = 4;
+        readout.fontName = "Arial";
+        readout.fontSize = 12.0f;
+        readout.textColour = juce::Colours::white;
+        readout.prefixes.addArray ({ "X: ", "Y: ", "A: ", "G: " });
+        readout.cellTexts.addArray ({ "", "", "", "" });
+        readout.bounds = bounds;
+        readout.setBounds (bounds);
+    }
+
+    class WidgetSheet : public juce::Component
+    {
+    public:
+        WidgetSheet()
+        {
+            setSize (900, 560);
+
+            // Knobs across their range, big and small.
+            const int knobValues[] = { 0, 64, 128, 200, 255 };
+
+            for (int i = 0; i < 5; ++i)
+                addControl ("Big knob", ZelCont::bigKnob, 17, 0, 255, { 30 + i * 80, 40, 66, 66 }, knobValues[i],
+                            juce::String (knobValues[i]));
+
+            for (int i = 0; i < 5; ++i)
+                addControl ("Small knob", ZelCont::smallKnob, 18, 0, 255, { 440 + i * 60, 48, 44, 55 }, knobValues[i],
+                            juce::String (knobValues[i] - 128));
+
+            // Rotary selectors: all six positions, and the four of a 0..3 selector.
+            for (int i = 0; i < 6; ++i)
+                addControl ("Rotary", ZelCont::rotary, 47, 0, 5, { 30 + i * 70, 140, 60, 60 }, i, {});
+
+            for (int i = 0; i < 4; ++i)
+                addControl ("Rotary 4", ZelCont::rotary, 46, 0, 3, { 470 + i * 70, 140, 60, 60 }, i, {});
+
+            // Switches of every colour, off and on, with their owners' texts.
+            for (int i = 0; i < 2; ++i)
+            {
+                addControl ("Filter Mode", ZelCont::redHorizontalSwitch, 65, 0, 1, { 30 + i * 70, 240, 50, 44 }, i, {});
+                addControl ("Env KB Gate", ZelCont::redHorizontalSwitch, 66, 0, 1, { 170 + i * 80, 240, 70, 44 }, i,
+                            i == 0 ? "KEYBOARD" : "ON/EXTERNAL");
+                addControl ("Osc 1-2 Sync", ZelCont::redVerticalSwitch, 56, 0, 1, { 350 + i * 55, 236, 40, 50 }, i,
+                            i == 0 ? "OFF" : "ON");
+                addControl ("Osc 1 on/off", ZelCont::blueHorizontalSwitch, 61, 0, 1, { 480 + i * 65, 244, 50, 34 }, i,
+                            i == 0 ? "OFF" : "ON");
+                addControl ("Glide", ZelCont::whiteHorizontalSwitch, 68, 0, 1, { 620 + i * 85, 240, 70, 34 }, i,
+                            i == 0 ? "GLIDE OFF" : "GLIDE ON");
+            }
+
+            // Advanced-page controls.
+            addControl ("Pot Map 1 Src", ZelCont::valueBox, 0, 0, 39, { 30, 330, 127, 18 }, 8, "LFO Rate");
+            addControl ("Glide Mode", ZelCont::valueBox, 111, 0, 7, { 170, 330, 187, 18 }, 1, "2 Legato Glide");
+            addControl ("Pot Map 1 dir", ZelCont::stepButton, 2, 0, 1, { 370, 331, 60, 16 }, 0, "NORMAL");
+            addControl ("Pot Map 1 amt", ZelCont::stepButton, 3, 0, 3, { 440, 331, 60, 16 }, 3, "100%");
+            addControl ("Clock Divider", ZelCont::plainBox, 95, 2, 96, { 510, 331, 67, 18 }, 24, "24");
+            controls.getLast()->valueRange = 94;
+
+            // Buttons of the four kinds.
+            addButton ("BANK A", 0, ZelBut::bankButtonKind, { 30, 390, 70, 24 });
+            addButton ("BANK B", 1, ZelBut::bankButtonKind, { 110, 390, 70, 24 }, true);
+            addButton ("Use Loaded Data", 99, ZelBut::ledSwitchKind, { 200, 392, 150, 20 });
+            buttons.getLast()->toggleState = true;
+            buttons.getLast()->textColour = juce::Colour (0xfffefefe);
+            buttons.getLast()->fontSize = 10.0f;
+            addButton ("RECV", 71, ZelBut::boxKind, { 350, 395, 50, 14 });
+            buttons.getLast()->textColour = juce::Colour (0xff8eb5fd);
+            addButton ("ADVANCED", 103, ZelBut::boxKind, { 408, 395, 70, 14 });
+            addButton ("OK", 1111, ZelBut::textButtonKind, { 490, 393, 45, 18 });
+
+            // Labels.
+            auto* label = labels.add (new ZelLabel());
+            label->frameMode = 2;
+            label->fillColour = juce::Colours::black;
+            label->borderColour = juce::Colour (0xff9f9f9f);
+            label->fontName = "Arial";
+            label->fontHeight = 12.0f;
+            label->textColour = juce::Colours::white;
+            label->text = "Chan: 1";
+            label->setBounds (550, 395, 60, 14);
+            addAndMakeVisible (label);
+
+            setUpTouchReadout (readout, { 630, 395, 241, 14 });
+            readout.CaptionNum (90, 0);
+            readout.CaptionNum (40, 1);
+            readout.CaptionNum (0, 2);
+            readout.CaptionNum (1, 3);
+            addAndMakeVisible (readout);
+
+            // Small controls.
+            switchLed.caption = "Use Loaded Data";
+            switchLed.setBounds (30, 440, 150, 18);
+            addAndMakeVisible (switchLed);
+
+           #if ! QUILLO_CONTROL_BUILD
+            clockCheck.checked = true;
+            clockCheck.caption = "Clock ON/OFF";
+            clockCheck.textColour = juce::Colours::white;
+            clockCheck.showCaption = true;
+            clockCheck.setBounds (190, 440, 140, 15);
+            addAndMakeVisible (clockCheck);
+
+            latency.value = 250.0f;
+            latency.setTopLeftPosition (340, 440);
+            addAndMakeVisible (latency);
+           #endif
+
+            midiLed.lit = true;
+            midiLed.setBounds (560, 445, 8, 8);
+            addAndMakeVisible (midiLed);
+
+            lcd.Set_LCD (0, 41, 3, "Warm Bass Glide And Sub", "Bass");
+            lcd.setTopLeftPosition (30, 475);
+            addAndMakeVisible (lcd);
+
+            touch.setBounds (620, 280 + 160, 241, 110);
+            touch.surfaceSize = { 241.0f, 110.0f };
+            touch.crossVisible = true;
+            touch.Set_TS_XY (90, 40);
+            addAndMakeVisible (touch);
+        }
+
+        void paint (juce::Graphics& g) override
+        {
+            g.fillAll (juce::Colour (0xff151619));
+
+            // The touch surface draws only its cross-hair; its pad is part of
+            // the panel skin, so stand in for it here.
+            g.setColour (juce::Colour (0xff0c0d0f));
+            g.fillRect (touch.getBounds());
+            g.setColour (juce::Colour (0xff23272c));
+
+            for (int x = touch.getX(); x < touch.getRight(); x += 10)
+                g.drawVerticalLine (x, (float) touch.getY(), (float) touch.getBottom());
+
+            for (int y = touch.getY(); y < touch.getBottom(); y += 10)
+                g.drawHorizontalLine (y, (float) touch.getX(), (float) touch.getRight());
+
+            g.setColour (juce::Colour (0xff9a9ea6));
+            g.setFont (juce::Font ("Arial", 11.0f, juce::Font::bold));
+            const char* rows[] = { "KNOBS", "ROTARY SELECTORS", "SWITCHES", "VALUE BOXES, STEP BUTTONS, PLAIN BOX",
+                                   "BUTTONS AND LABELS", "SMALL CONTROLS" };
+            const int rowY[] = { 20, 120, 218, 310, 370, 422 };
+
+            for (int i = 0; i < 6; ++i)
+                g.drawText (rows[i], 30, rowY[i], 400, 14, juce::Justification::centredLeft, false);
+
+            g.drawText ("PROGRAM DISPLAY", 170, 500, 200, 14, juce::Justification::centredLeft, false);
+            g.drawText ("TOUCH SURFACE", 620, 422, 200, 14, juce::Justification::centredLeft, false);
+        }
+
+    private:
+        void addControl (const juce::String& controlName, int type, int id, int minValue, int maxValue,
+                         juce::Rectangle<int> r, int value, const juce::String& valueText)
+        {
+            auto* c = controls.add (new ZelCont());
+            c->minValue = minValue;
+            c->maxValue = maxValue;
+            c->valueRange = maxValue - minValue;
+            c->baseBounds = r.toFloat();
+            c->baseSize = { r.getWidth(), r.getHeight() };
+            c->InitializeMe (id, controlName, type, 17);
+            c->currentValue = -1;
+            c->ValueChanged (value, valueText);
+            addAndMakeVisible (c);
+        }
+
+        void addButton (const juce::String& caption, int id, int kind, juce::Rectangle<int> r, bool held = false)
+        {
+            auto* b = buttons.add (new ZelBut (caption, id, kind));
+            b->InitializeMe (r.getX(), r.getY(), r.getWidth(), r.getHeight(), false);
+            b->pressed = held;
+            addAndMakeVisible (b);
+        }
+
+        juce::OwnedArray<ZelCont> controls;
+        juce::OwnedArray<ZelBut> buttons;
+        juce::OwnedArray<ZelLabel> labels;
+        ZelLabArr readout;
+        SwitchLED switchLed;
+       #if ! QUILLO_CONTROL_BUILD
+        Check_But clockCheck;
+        RateSlider latency;
+       #endif
+        Midi_Led midiLed;
+        LCD_Comp lcd;
+        TS_Class touch;
+    };
+
+    // The skin between its wood pieces, with a control on every row of the
+    // table showing a value, as the front panel will lay them out.
+    class SkinPreview : public juce::Component
+    {
+    public:
+        SkinPreview()
+        {
+            setSize (FrontPanelTable::panelWidth, FrontPanelTable::panelHeight);
+            juce::Random random (4);
+
+            auto add = [&] (const PanelControlRow& row)
+            {
+                auto* c = controls.add (new ZelCont());
+                c->minValue = row.minValue;
+                c->maxValue = row.maxValue;
+                c->valueRange = row.maxValue - row.minValue;
+                c->baseBounds = { (float) row.bounds.x, (float) row.bounds.y, (float) row.bounds.w, (float) row.bounds.h };
+                c->baseSize = { row.bounds.w, row.bounds.h };
+                c->InitializeMe (row.id, row.name, row.controlType, row.displayCode);
+                const int value = random.nextInt (row.maxValue + 1);
+                c->currentValue = -1;
+                c->ValueChanged (value, row.maxValue == 1 ? (value == 0 ? "OFF" : "ON") : juce::String (value));
+                addAndMakeVisible (c);
+            };
+
+            for (const auto& row : FrontPanelTable::controls)
+                if (row.state == ControlState::shown)
+                    add (row);
+
+            add (FrontPanelTable::fineTune);
+
+            lcd.Set_LCD (0, 0, 1, "Init Program", "Bass");
+            lcd.setTopLeftPosition (FrontPanelTable::lcdBounds.x, FrontPanelTable::lcdBounds.y);
+            addAndMakeVisible (lcd);
+
+            midiLed.lit = true;
+            midiLed.setBounds (FrontPanelTable::midiLedBounds.x, FrontPanelTable::midiLedBounds.y, 8, 8);
+            addAndMakeVisible (midiLed);
+
+            const auto& t = FrontPanelTable::touchSurfaceBounds;
+            touch.setBounds (t.x, t.y, t.w, t.h);
+            touch.crossVisible = true;
+            touch.Set_TS_XY (80, 90);
+            addAndMakeVisible (touch);
+
+            const auto& r = FrontPanelTable::touchReadoutBounds;
+            setUpTouchReadout (readout, { r.x, r.y, r.w, r.h });
+            readout.CaptionNum (80, 0);
+            readout.CaptionNum (90, 1);
+            addAndMakeVisible (readout);
+        }
+
+        void paint (juce::Graphics& g) override
+        {
+            g.drawImage (skin, 0, 0, getWidth(), getHeight(), 0, 0, skin.getWidth(), skin.getHeight());
+            g.drawImage (leftWood, 0, 0, 12, 443, 0, 0, 25, 887);
+            g.drawImage (rightWood, 1492, 0, 12, 443, 0, 0, 25, 887);
+        }
+
+    private:
+        juce::Image skin = ZelResor::getPicture (Artwork::panelSkin);
+        juce::Image leftWood = ZelResor::getPicture (Artwork::woodPanelLeft);
+        juce::Image rightWood = ZelResor::getPicture (Artwork::woodPanelRight);
+        juce::OwnedArray<ZelCont> controls;
+        LCD_Comp lcd;
+        Midi_Led midiLed;
+        TS_Class touch;
+        ZelLabArr readout;
+    };
+
+    // Every embedded picture, each fitted into a cell with its name and size.
+    class PictureSheet : public juce::Component
+    {
+    public:
+        PictureSheet()
+        {
+            const int rows = ((int) std::size (Artwork::all) + columns - 1) / columns;
+            setSize (columns * cellWidth, rows * cellHeight);
+        }
+
+        void paint (juce::Graphics& g) override
+        {
+            g.fillAll (juce::Colour (0xff404448));
+            int index = 0;
+
+            for (const auto& picture : Artwork::all)
+            {
+                auto cell = juce::Rectangle<int> ((index % columns) * cellWidth, (index / columns) * cellHeight,
+                                                        cellWidth, cellHeight).reduced (4);
+                ++index;
+                g.setColour (juce::Colour (0xff2a2d31));
+                g.fillRect (cell);
+
+                const auto image = ZelResor::getPicture (picture);
+                const auto area = cell.withTrimmedBottom (16).reduced (4);
+                g.drawImageWithin (image, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                                   juce::RectanglePlacement::centred);
+
+                g.setColour (juce::Colours::white);
+                g.setFont (juce::Font ("Arial", 11.0f, juce::Font::plain));
+                g.drawText (juce::String (picture.name) + "  " + juce::String (image.getWidth()) + " x "
+                                + juce::String (image.getHeight()),
+                            cell.removeFromBottom (16), juce::Justification::centred, true);
+            }
+        }
+
+    private:
+        static constexpr int columns = 6, cellWidth = 260, cellHeight = 150;
+    };
+
+    bool writePng (const juce::Image& image, const juce::File& target)
+    {
+        target.deleteFile();
+        juce::FileOutputStream out (target);
+        juce::PNGImageFormat png;
+        return out.openedOk() && png.writeImageToStream (image, out);
+    }
+}
+
+int main (int argc, char** argv)
+{
+    if (argc < 2)
+    {
+        std::cerr << "usage: quillo_render <output.png> [zoom [x y w h]]\n";
+        return 2;
+    }
+
+    juce::ScopedJuceInitialiser_GUI framework;
+    const auto target = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
+
+    int next = 2;
+    std::unique_ptr<juce::Component> picture;
+
+    if (argc > next && juce::String (argv[next]) == "skin")
+    {
+        picture = std::make_unique<SkinPreview>();
+        ++next;
+    }
+    else if (argc > next && juce::String (argv[next]) == "pictures")
+    {
+        picture = std::make_unique<PictureSheet>();
+        ++next;
+    }
+    else
+    {
+        if (argc > next && juce::String (argv[next]) == "sheet")
+            ++next;
+
+        picture = std::make_unique<WidgetSheet>();
+    }
+
+    auto& sheet = *picture;
+    const float zoom = argc > next ? juce::jlimit (1.0f, 8.0f, (float) juce::String (argv[next]).getDoubleValue()) : 1.0f;
+    auto part = sheet.getLocalBounds();
+
+    if (argc > next + 4)
+        part = juce::Rectangle<int> (juce::String (argv[next + 1]).getIntValue(), juce::String (argv[next + 2]).getIntValue(),
+                                     juce::String (argv[next + 3]).getIntValue(), juce::String (argv[next + 4]).getIntValue())
+                   .getIntersection (part);
+
+    juce::Image image (juce::Image::ARGB, juce::jmax (1, (int) (part.getWidth() * zoom)),
+                       juce::jmax (1, (int) (part.getHeight() * zoom)), true);
+
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::translation ((float) -part.getX(), (float) -part.getY()).scaled (zoom));
+        sheet.paintEntireComponent (g, true);
+    }
+
+    if (! writePng (image, target))
+    {
+        std::cerr << "cannot write " << target.getFullPathName() << "\n";
+        return 1;
+    }
+
+    return 0;
+}
