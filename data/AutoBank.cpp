@@ -2,36 +2,119 @@
 
 #include "data/TarvTalisarBanks.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
 {
-    // The 1000-bit stream of a PackedPatch, held in 64-bit words so that a
-    // field is one or two shifts rather than a loop over its bits.
-    struct BitStream
+    // The 1000-bit stream of a PackedPatch is held in 64-bit words. The walk
+    // over the layout table is unrolled at compile time, so each field turns
+    // into a few shifts by constants and no field waits for the one before.
+    constexpr int streamWords = 17;    // one spare word, so a 56-bit group never reads past the end
+    constexpr int packedGroups = (AutoBank::packedPatchSize + 7) / 8;
+
+    constexpr bool isFirstFieldOfItsWord (std::size_t index)
     {
-        std::uint64_t words[16] {};
+        for (std::size_t i = 0; i < index; ++i)
+            if (PackedPatchLayout::fields[i].word == PackedPatchLayout::fields[index].word)
+                return false;
+        return true;
+    }
 
-        void put (int start, int width, std::uint32_t value) noexcept
+    template <std::size_t I>
+    inline void packField (const std::uint16_t* source, std::uint64_t* bits) noexcept
+    {
+        constexpr auto op = PackedPatchLayout::fieldOps[I];
+        constexpr int index = op.startBit >> 6, offset = op.startBit & 63;
+
+        std::uint64_t value = op.setBits;
+
+        if constexpr (op.packMask != 0)
+            value = ((((std::uint32_t) source[op.word] >> op.shift) & op.packMask) ^ op.flipMask) | op.setBits;
+
+        bits[index] |= value << offset;
+
+        if constexpr (offset + op.width > 64)
+            bits[index + 1] |= value >> (64 - offset);
+    }
+
+    template <std::size_t I>
+    inline void unpackField (const std::uint64_t* bits, std::uint16_t* words) noexcept
+    {
+        constexpr auto op = PackedPatchLayout::fieldOps[I];
+
+        static_assert ((op.unpackMask == 0 && op.packMask == 0) || op.word < AutoBank::recordWords);
+
+        if constexpr (op.unpackMask != 0)
         {
-            const int index = start >> 6, offset = start & 63;
-            words[index] |= static_cast<std::uint64_t> (value) << offset;
+            constexpr int index = op.startBit >> 6, offset = op.startBit & 63;
+            std::uint64_t stored = bits[index] >> offset;
 
-            if (offset + width > 64)
-                words[index + 1] |= static_cast<std::uint64_t> (value) >> (64 - offset);
+            if constexpr (offset + op.width > 64)
+                stored |= bits[index + 1] << (64 - offset);
+
+            const auto value = static_cast<std::uint16_t> (((static_cast<std::uint32_t> (stored) ^ op.flipMask) & op.unpackMask) << op.shift);
+
+            // A word made of separate bits starts from its first field.
+            if constexpr (isFirstFieldOfItsWord (I))
+                words[op.word] = value;
+            else
+                words[op.word] = static_cast<std::uint16_t> (words[op.word] | value);
         }
+    }
 
-        std::uint32_t get (int start, int width) const noexcept
-        {
-            const int index = start >> 6, offset = start & 63;
-            std::uint64_t value = words[index] >> offset;
+    template <std::size_t... I>
+    inline void packFields (const std::uint16_t* source, std::uint64_t* bits, std::index_sequence<I...>) noexcept
+    {
+        (packField<I> (source, bits), ...);
+    }
 
-            if (offset + width > 64)
-                value |= words[index + 1] << (64 - offset);
+    template <std::size_t... I>
+    inline void unpackFields (const std::uint64_t* bits, std::uint16_t* words, std::index_sequence<I...>) noexcept
+    {
+        (unpackField<I> (bits, words), ...);
+    }
 
-            return static_cast<std::uint32_t> (value & ((std::uint64_t { 1 } << width) - 1));
-        }
-    };
+    // The 7-bit bytes, eight at a time (56 stream bits), also unrolled.
+    template <std::size_t G>
+    inline void bytesFromGroup (const std::uint64_t* bits, juce::uint8* bytes) noexcept
+    {
+        constexpr int start = (int) G * 56, index = start >> 6, offset = start & 63;
+        std::uint64_t chunk = bits[index] >> offset;
+
+        if constexpr (offset != 0)
+            chunk |= bits[index + 1] << (64 - offset);
+
+        for (int i = 0; i < 8; ++i)
+            bytes[G * 8 + (size_t) i] = static_cast<juce::uint8> ((chunk >> (7 * i)) & 0x7F);
+    }
+
+    template <std::size_t G>
+    inline void groupFromBytes (const juce::uint8* bytes, std::uint64_t* bits) noexcept
+    {
+        constexpr int start = (int) G * 56, index = start >> 6, offset = start & 63;
+        std::uint64_t chunk = 0;
+
+        for (int i = 0; i < 8; ++i)
+            chunk |= static_cast<std::uint64_t> (bytes[G * 8 + (size_t) i] & 0x7F) << (7 * i);
+
+        bits[index] |= chunk << offset;
+
+        if constexpr (offset != 0)
+            bits[index + 1] |= chunk >> (64 - offset);
+    }
+
+    template <std::size_t... G>
+    inline void bytesFromGroups (const std::uint64_t* bits, juce::uint8* bytes, std::index_sequence<G...>) noexcept
+    {
+        (bytesFromGroup<G> (bits, bytes), ...);
+    }
+
+    template <std::size_t... G>
+    inline void groupsFromBytes (const juce::uint8* bytes, std::uint64_t* bits, std::index_sequence<G...>) noexcept
+    {
+        (groupFromBytes<G> (bytes, bits), ...);
+    }
 
     void writeDumpHeader (juce::uint8* msg, int device, int command) noexcept
     {
@@ -56,7 +139,9 @@ namespace
 
 AutoBank::AutoBank (int bankNumberToUse)
     : bankNumber (bankNumberToUse),
-      bankData (static_cast<size_t> (bankBytes), false)
+      // Cleared, so that heap bytes never reach a state chunk or a file if an
+      // owner saves a bank before filling it.
+      bankData (static_cast<size_t> (bankBytes), true)
 {
     patch.insertMultiple (0, 0, recordWords);
 }
@@ -206,68 +291,54 @@ void AutoBank::BankToPatch (int slot)
 void AutoBank::packWords (const juce::uint16* words, int numWords, juce::uint8* packedOut) noexcept
 {
     using namespace PackedPatchLayout;
-    BitStream stream;
 
-    for (const auto& field : fields)
+    // Words beyond a short record count as 0.
+    std::uint16_t padded[recordWords];
+    const std::uint16_t* source = words;
+
+    if (numWords < recordWords)
     {
-        const std::uint32_t mask = (1u << field.width) - 1;
-        const std::uint32_t word = field.word >= 0 && field.word < numWords ? words[field.word] : 0;
-        std::uint32_t value = 0;
+        std::fill (std::begin (padded), std::end (padded), std::uint16_t { 0 });
 
-        switch (field.kind)
-        {
-            case FieldKind::plain:
-            case FieldKind::nameChar:
-            case FieldKind::lastNameChar:   value = word & mask; break;
-            case FieldKind::inverted:       value = mask - (word & mask); break;
-            case FieldKind::wordBit:        value = (word >> field.wordBit) & 1; break;
-            case FieldKind::alwaysFifteen:  value = 15; break;
-            case FieldKind::alwaysOne:      value = 1; break;
-        }
+        if (numWords > 0)
+            std::memcpy (padded, words, sizeof (std::uint16_t) * (size_t) numWords);
 
-        stream.put (field.startBit, field.width, value);
+        source = padded;
     }
 
-    for (int i = 0; i < packedPatchSize; ++i)
-        packedOut[i] = static_cast<juce::uint8> (stream.get (7 * i, 7));
+    std::uint64_t bits[streamWords] {};
+    packFields (source, bits, std::make_index_sequence<fieldCount>());
+
+    // Whole groups of eight bytes go to a buffer first, then the 143 out.
+    juce::uint8 bytes[packedGroups * 8];
+    bytesFromGroups (bits, bytes, std::make_index_sequence<packedGroups>());
+
+    std::memcpy (packedOut, bytes, packedPatchSize);
 }
 
 void AutoBank::unpackWords (const juce::uint8* packed, int numBytes, juce::uint16* wordsOut) noexcept
 {
     using namespace PackedPatchLayout;
-    BitStream stream;
+    // Missing bytes count as 0; bytes after the PackedPatch are never read.
+    juce::uint8 bytes[packedGroups * 8] {};
+    if (const auto count = juce::jlimit (0, (int) packedPatchSize, numBytes); count > 0)
+        std::memcpy (bytes, packed, (size_t) count);
 
-    for (int i = 0; i < packedPatchSize && i < numBytes; ++i)
-        stream.put (7 * i, 7, packed[i] & 0x7Fu);
+    std::uint64_t bits[streamWords] {};
+    groupsFromBytes (bytes, bits, std::make_index_sequence<packedGroups>());
 
-    // Words made of separate bits are put together here before they are
-    // stored, so only carried words are ever written.
-    std::uint16_t decoded[recordWords] {};
+    // Only carried words are written: the one field without a word is skipped.
+    unpackFields (bits, wordsOut, std::make_index_sequence<fieldCount>());
 
-    for (const auto& field : fields)
+    // Name characters come back as signed bytes, except the last, which
+    // turns into a blank; character 11 has only 7 bits.
+    for (int k = 0; k < nameLength; ++k)
     {
-        if (field.word < 0)
-            continue;
+        auto& c = wordsOut[nameFirstWord + k];
 
-        const std::uint32_t mask = (1u << field.width) - 1;
-        const std::uint32_t stored = stream.get (field.startBit, field.width);
-        auto& word = decoded[field.word];
-
-        switch (field.kind)
-        {
-            case FieldKind::plain:
-            case FieldKind::alwaysFifteen:  word = static_cast<std::uint16_t> (stored); break;
-            case FieldKind::inverted:       word = static_cast<std::uint16_t> (mask - stored); break;
-            case FieldKind::wordBit:        word = static_cast<std::uint16_t> (word | (stored << field.wordBit)); break;
-            case FieldKind::nameChar:       word = static_cast<std::uint16_t> (stored < 128 ? stored : stored | 0xFF00u); break;
-            case FieldKind::lastNameChar:   word = static_cast<std::uint16_t> (stored < 128 ? stored : 32); break;
-            case FieldKind::alwaysOne:      break;
-        }
+        if (c >= 128)
+            c = static_cast<std::uint16_t> (k == nameLength - 1 ? 32 : c | 0xFF00u);
     }
-
-    for (int i = 0; i < recordWords; ++i)
-        if (carriedWords[static_cast<size_t> (i)])
-            wordsOut[i] = decoded[i];
 }
 
 juce::MemoryBlock AutoBank::Pack_Patch_Tarv (const juce::Array<juce::uint16>& record)

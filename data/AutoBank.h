@@ -175,6 +175,78 @@ namespace PackedPatchLayout
         return bits;
     }
 
+    // The codec's working form of the table, derived from it: every field as
+    // the same few mask-and-shift steps, so packing and unpacking run without
+    // a branch per field.
+    //   packing:   stored = (((word >> shift) & packMask) ^ flipMask) | setBits
+    //   unpacking: decoded[word] |= ((stored ^ flipMask) & unpackMask) << shift
+    // A field that carries no word reads and writes the spare slot noWord.
+    inline constexpr int noWord = 200;
+
+    struct FieldOp
+    {
+        std::uint16_t startBit;
+        std::uint8_t width;
+        std::uint8_t word;
+        std::uint8_t shift;
+        std::uint16_t packMask;
+        std::uint16_t unpackMask;
+        std::uint16_t flipMask;
+        std::uint16_t setBits;
+    };
+
+    constexpr std::array<FieldOp, fieldCount> makeFieldOps()
+    {
+        std::array<FieldOp, fieldCount> ops {};
+
+        for (std::size_t i = 0; i < fieldCount; ++i)
+        {
+            const auto& f = fields[i];
+            const auto mask = static_cast<std::uint16_t> ((1u << f.width) - 1);
+            FieldOp op { static_cast<std::uint16_t> (f.startBit), static_cast<std::uint8_t> (f.width),
+                         static_cast<std::uint8_t> (f.word < 0 ? noWord : f.word), 0, mask, mask, 0, 0 };
+
+            switch (f.kind)
+            {
+                case FieldKind::inverted:      op.flipMask = mask; break;
+                case FieldKind::wordBit:       op.shift = static_cast<std::uint8_t> (f.wordBit); break;
+                case FieldKind::alwaysFifteen: op.packMask = 0; op.setBits = 15; break;
+                case FieldKind::alwaysOne:     op.packMask = 0; op.unpackMask = 0; op.setBits = 1; break;
+                case FieldKind::plain:
+                case FieldKind::nameChar:
+                case FieldKind::lastNameChar:  break;
+            }
+
+            ops[i] = op;
+        }
+
+        return ops;
+    }
+
+    inline constexpr std::array<FieldOp, fieldCount> fieldOps = makeFieldOps();
+
+    constexpr int countCarriedWords()
+    {
+        int n = 0;
+        for (bool carried : carriedWords)
+            n += carried ? 1 : 0;
+        return n;
+    }
+
+    inline constexpr int carriedWordCount = countCarriedWords();
+
+    constexpr std::array<std::uint8_t, carriedWordCount> makeCarriedWordList()
+    {
+        std::array<std::uint8_t, carriedWordCount> list {};
+        std::size_t n = 0;
+        for (std::size_t w = 0; w < carriedWords.size(); ++w)
+            if (carriedWords[w])
+                list[n++] = static_cast<std::uint8_t> (w);
+        return list;
+    }
+
+    inline constexpr std::array<std::uint8_t, carriedWordCount> carriedWordList = makeCarriedWordList();
+
     static_assert (fieldsAreDisjoint(), "every stream bit belongs to one field at most");
     static_assert (coveredBits() == streamBits - 25, "25 spare bits carry nothing");
 }
@@ -219,8 +291,8 @@ public:
         "Harmonics", "Ring", "Noise", "Soft Bass", "Bright Bass", "Res Bass", "Sub Bass", "Sound FX"
     };
 
-    // The bank letter is 'A' + bankNumber. bankData is allocated, not cleared:
-    // every owner fills it before it is shown or sent. patch starts as 200 zeros.
+    // The bank letter is 'A' + bankNumber. bankData starts as 51,200 zero
+    // bytes and patch as 200 zero words; owners fill them.
     explicit AutoBank (int bankNumber);
     ~AutoBank() override;
 

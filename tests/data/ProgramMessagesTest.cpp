@@ -17,7 +17,6 @@ namespace
 
         ProgramBank()
         {
-            bank.bankData.fillWith (0);
             for (int w = 0; w < AutoBank::recordWords; ++w)
                 bank.setSlotWord (3, w, (juce::uint16) (w % 2));
             bank.setSlotWord (3, 32, 0x8000);

@@ -18,7 +18,8 @@ TEST (ProgramRecord, newBankHasAZeroPatchAndAFullBlock)
 {
     AutoBank bank (4);
     EXPECT_EQ (bank.bankNumber, 4);
-    EXPECT_EQ (bank.bankData.getSize(), 51200u);
+    ASSERT_EQ (bank.bankData.getSize(), 51200u);
+    EXPECT_EQ (bank.bankData, juce::MemoryBlock (51200, true));
     ASSERT_EQ (bank.patch.size(), 200);
     for (auto w : bank.patch)
         EXPECT_EQ (w, 0);
@@ -33,8 +34,6 @@ TEST (ProgramRecord, bankNamesRunFromAToH)
 TEST (ProgramRecord, slotNamesReadLowBytesAsLatin1)
 {
     AutoBank bank (0);
-    bank.bankData.fillWith (0);
-
     setName (bank, 5, { 'A', 0, 'B', 0xE9, 0x1243 });
     EXPECT_EQ (bank.get_ProgramName (5), juce::String ("AB") + juce::String::charToString (0xE9) + "C");
 
