@@ -218,9 +218,15 @@ void MidiOutputPort::deliveryLoop()
     while (! deliveryThread->threadShouldExit())
     {
         QueuedMessage message;
+        const auto drainTime = now();
 
         while (queue.pop (message))
         {
+            // A message that is already due counts as due now: immediate
+            // sends are stamped with the coarser millisecond counter, and
+            // must not overtake each other by the fraction it drops.
+            message.dueTimeMs = std::max (message.dueTimeMs, drainTime);
+
             // Insert after every message due at the same time or earlier, so
             // that equal due times keep the order of queueing.
             const auto position = std::upper_bound (pendingByDueTime.begin(), pendingByDueTime.end(), message.dueTimeMs,
