@@ -57,11 +57,26 @@ struct SignallingListener : public MidiCntrStateListener
     std::atomic<bool> signalled { false };
 };
 
-void waitUntilSent (MidiOutputPort& output)
+// A port control with the discarding output open, as the audio thread finds it.
+struct OpenOutput
 {
-    while (output.getNumWaiting() > 0)
-        std::this_thread::yield();
-}
+    OpenOutput()
+    {
+        ports.updateDeviceList (false);
+        ports.openDevice (false, 0, callback);
+    }
+
+    // The delivery thread empties the queue between audio blocks.
+    void waitUntilSent()
+    {
+        while (devices.lastOpened->getNumWaiting() > 0)
+            std::this_thread::yield();
+    }
+
+    DiscardingPorts devices;
+    NoCallback callback;
+    MIDI_PORTS_Control ports { devices };
+};
 } // namespace
 
 // With a bank data file already saved, as on every start but the first.
@@ -111,22 +126,17 @@ BENCHMARK (BM_QueueUpdateCode);
 
 static void BM_AudioThreadControllerSend (benchmark::State& state)
 {
-    DiscardingPorts devices;
-    NoCallback callback;
-    MIDI_PORTS_Control ports (devices);
-    ports.updateDeviceList (false);
-    ports.openDevice (false, 0, callback);
+    OpenOutput output;
     int sent = 0;
 
     for (auto _ : state)
     {
-        ports.Send_CC (1, 7, sent & 0x7F);
+        output.ports.Send_CC (1, 7, sent & 0x7F);
 
-        // The delivery thread empties the queue between audio blocks.
         if (++sent % 512 == 0)
         {
             state.PauseTiming();
-            waitUntilSent (*devices.lastOpened);
+            output.waitUntilSent();
             state.ResumeTiming();
         }
     }
@@ -139,12 +149,7 @@ BENCHMARK (BM_AudioThreadControllerSend);
 // and a block with a clock every 40 samples for a dense case.
 static void BM_AudioThreadBlockSend (benchmark::State& state)
 {
-    DiscardingPorts devices;
-    NoCallback callback;
-    MIDI_PORTS_Control ports (devices);
-    ports.updateDeviceList (false);
-    ports.openDevice (false, 0, callback);
-
+    OpenOutput output;
     juce::MidiBuffer block;
     const auto messagesPerBlock = (int) state.range (0);
 
@@ -155,12 +160,12 @@ static void BM_AudioThreadBlockSend (benchmark::State& state)
 
     for (auto _ : state)
     {
-        ports.sendBlock (block, MidiOutputPort::now(), 48000.0);
+        output.ports.sendBlock (block, MidiOutputPort::now(), 48000.0);
 
         if (++blocks % 64 == 0)
         {
             state.PauseTiming();
-            waitUntilSent (*devices.lastOpened);
+            output.waitUntilSent();
             state.ResumeTiming();
         }
     }

@@ -303,18 +303,27 @@ void MidiCntrState::Internal_ControlChange (int channel, int controller, int val
                                                           | ((uint32_t) value & 0x7F)));
 }
 
-int MidiCntrState::takeUpdateCodes (juce::Array<uint32_t>& codes)
+namespace
+{
+template <typename Value>
+int moveAll (BoundedMpmcQueue<Value>& queue, juce::Array<Value>& destination)
 {
     int taken = 0;
-    uint32_t code;
+    Value value;
 
-    while (updateCodes.pop (code))
+    while (queue.pop (value))
     {
-        codes.add (code);
+        destination.add (value);
         ++taken;
     }
 
     return taken;
+}
+} // namespace
+
+int MidiCntrState::takeUpdateCodes (juce::Array<uint32_t>& codes)
+{
+    return moveAll (updateCodes, codes);
 }
 
 void MidiCntrState::addListener (MidiCntrStateListener* listener)
@@ -336,16 +345,7 @@ void MidiCntrState::queueEditorNotice (uint8_t notice) noexcept
 
 int MidiCntrState::takeEditorNotices (juce::Array<uint8_t>& notices)
 {
-    int taken = 0;
-    uint8_t notice;
-
-    while (editorNoticeQueue.pop (notice))
-    {
-        notices.add (notice);
-        ++taken;
-    }
-
-    return taken;
+    return moveAll (editorNoticeQueue, notices);
 }
 
 //==============================================================================

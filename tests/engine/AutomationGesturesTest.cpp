@@ -1,6 +1,5 @@
 #include "engine/PluginProcessor.h"
-#include "support/SettingsFolder.h"
-#include "support/VirtualMidiPorts.h"
+#include "support/EngineTestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -55,8 +54,7 @@ protected:
     // What the message loop does when the queue's change message is due.
     void deliverChangeMessage() { processor.midiCntrState.handlerComp->dispatchPendingMessages(); }
 
-    quillo::test::FreshSettingsFolder folder;
-    quillo::test::VirtualMidiPortsInPlace ports;
+    quillo::test::EngineTestEnvironment environment;
     QuilloAudioProcessor processor;
     HostRecorder host;
 };

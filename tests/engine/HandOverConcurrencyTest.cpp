@@ -1,6 +1,5 @@
 #include "engine/MidiCntrState.h"
-#include "support/SettingsFolder.h"
-#include "support/VirtualMidiPorts.h"
+#include "support/EngineTestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -51,8 +50,7 @@ struct ProducerTally
 
 TEST (HandOverConcurrency, codesAndAutomationArriveOncePerProducerInOrder)
 {
-    quillo::test::FreshSettingsFolder folder;
-    quillo::test::VirtualMidiPortsInPlace ports;
+    quillo::test::EngineTestEnvironment environment;
     MidiCntrState state;
     state.InitializeMe();
 

@@ -1,6 +1,5 @@
 #include "engine/PluginProcessor.h"
-#include "support/SettingsFolder.h"
-#include "support/VirtualMidiPorts.h"
+#include "support/EngineTestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +10,7 @@ namespace
 class HostParameters : public ::testing::Test
 {
 protected:
-    quillo::test::FreshSettingsFolder folder;
-    quillo::test::VirtualMidiPortsInPlace ports;
+    quillo::test::EngineTestEnvironment environment;
     QuilloAudioProcessor processor;
     MidiCntrState& state = processor.midiCntrState;
 };

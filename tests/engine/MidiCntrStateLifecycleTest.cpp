@@ -1,6 +1,5 @@
 #include "engine/MidiCntrState.h"
-#include "support/SettingsFolder.h"
-#include "support/VirtualMidiPorts.h"
+#include "support/EngineTestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -8,15 +7,14 @@
 #include <sys/resource.h>
 
 using quillo::test::FreshSettingsFolder;
-using quillo::test::VirtualMidiPortsInPlace;
 
 namespace
 {
 class MidiCntrStateLifecycle : public ::testing::Test
 {
 protected:
-    FreshSettingsFolder folder;
-    VirtualMidiPortsInPlace ports;
+    quillo::test::EngineTestEnvironment environment;
+    quillo::test::VirtualMidiPorts& devices = environment.devices();
 
     static std::unique_ptr<MidiCntrState> start()
     {
@@ -72,8 +70,8 @@ protected:
 
 TEST_F (MidiCntrStateLifecycle, firstStartUsesDefaultsFactoryBanksAndOpensNoPort)
 {
-    ports.devices.addInput ("Synth In");
-    ports.devices.addOutput ("Synth Out");
+    devices.addInput ("Synth In");
+    devices.addOutput ("Synth Out");
 
     {
         auto state = start();
@@ -255,11 +253,11 @@ TEST_F (MidiCntrStateLifecycle, clockSwitchIsReadFromEntry43InTheInstrumentBuild
 
 TEST_F (MidiCntrStateLifecycle, savedPortsAreReopenedByName)
 {
-    ports.devices.addInput ("Other In");
-    auto& synthIn = ports.devices.addInput ("Synth Port");
-    auto& twinIn = ports.devices.addInput ("Synth Port");
-    ports.devices.addOutput ("Other Out");
-    auto& synthOut = ports.devices.addOutput ("Synth Out");
+    devices.addInput ("Other In");
+    auto& synthIn = devices.addInput ("Synth Port");
+    auto& twinIn = devices.addInput ("Synth Port");
+    devices.addOutput ("Other Out");
+    auto& synthOut = devices.addOutput ("Synth Out");
 
     const juce::String names[] = { "Synth Port", "Synth Out", "NONE" };
     juce::MemoryOutputStream file;
@@ -292,8 +290,8 @@ TEST_F (MidiCntrStateLifecycle, savedPortsAreReopenedByName)
 
 TEST_F (MidiCntrStateLifecycle, shortOrUnknownSavedNamesOpenNothing)
 {
-    auto& shortIn = ports.devices.addInput ("AB");
-    auto& shortOut = ports.devices.addOutput ("XY");
+    auto& shortIn = devices.addInput ("AB");
+    auto& shortOut = devices.addOutput ("XY");
 
     juce::MemoryOutputStream file;
     file << "AB";
