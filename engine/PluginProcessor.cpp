@@ -48,6 +48,11 @@ QuilloAudioProcessor::QuilloAudioProcessor()
     controllerValues[MidiCntrState::firstControllerHostParameter + 7].store (100);  // controller 7, "VOLUME"
     gestureActive.fill (0);
 
+   #if ! QUILLO_CONTROL_BUILD
+    // Room for the fullest block, so the audio thread never grows it.
+    clockOut.ensureSize (ZQ_MidiClock::clockOutBytes);
+   #endif
+
     std::optional<int> mainDisplayWidth;
 
     if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
@@ -84,6 +89,14 @@ void QuilloAudioProcessor::clearHostNotes()
     midiCntrState.hostMidiOut.clear();
 }
 
+void QuilloAudioProcessor::followClockSwitch()
+{
+   #if ! QUILLO_CONTROL_BUILD
+    const juce::ScopedLock lock (clockLock);
+    midiClock.enabled = midiCntrState.clockSend.load();
+   #endif
+}
+
 void QuilloAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     const auto wholeHertz = (int) sampleRate;
@@ -92,11 +105,13 @@ void QuilloAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     midiCntrState.blockSize.store (samplesPerBlock);
     setLatencySamples (samplesPerBlock);
 
+    followClockSwitch();
     clearHostNotes();
 }
 
 void QuilloAudioProcessor::releaseResources()
 {
+    followClockSwitch();
     clearHostNotes();
 }
 

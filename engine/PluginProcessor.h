@@ -2,6 +2,7 @@
 
 #include "data/ParDes.h"
 #include "engine/MidiCntrState.h"
+#include "engine/ZQ_MidiClock.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -96,10 +97,16 @@ public:
     std::array<uint8_t, 1000> gestureActive {};     // message thread: a host gesture is open
     juce::Array<uint16_t> pendingGestureEnds;        // message thread
     std::array<std::atomic<int32_t>, 1000> controllerValues {};  // atomic: host threads write, any thread reads
+   #if ! QUILLO_CONTROL_BUILD
+    ZQ_MidiClock midiClock;          // audio thread, and under clockLock elsewhere
+    juce::MidiBuffer clockOut;       // audio thread: the clock messages of the current block
+   #endif
+    juce::CriticalSection clockLock; // around clock generation; never held together with stateLock
 
 private:
     static BusesProperties quilloBuses();
     void clearHostNotes();
+    void followClockSwitch();
 
     // Drain lists kept between drains, so that draining does not allocate
     // once they have grown.

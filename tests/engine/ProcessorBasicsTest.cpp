@@ -85,6 +85,21 @@ TEST_F (ProcessorBasics, preparingClearsTheHostNoteTableAndNoteBuffer)
     EXPECT_TRUE (state.hostMidiOut.isEmpty());
 }
 
+#if ! QUILLO_CONTROL_BUILD
+TEST_F (ProcessorBasics, preparingMakesTheClockFollowItsSwitch)
+{
+    QuilloAudioProcessor processor;
+
+    processor.midiCntrState.clockSend.store (false);
+    processor.prepareToPlay (44100.0, 512);
+    EXPECT_FALSE (processor.midiClock.enabled);
+
+    processor.midiCntrState.clockSend.store (true);
+    processor.releaseResources();
+    EXPECT_TRUE (processor.midiClock.enabled);
+}
+#endif
+
 TEST (ProcessorEditorSize, followsTheMainDisplayWidth)
 {
     const std::pair<std::optional<int>, juce::Point<int>> sizes[] = {
