@@ -173,4 +173,105 @@ namespace AdvancedPageTable
     inline constexpr ControlRect filterEnvelopeBounds { 42, 59, 288, 107 };
     inline constexpr ControlRect volumeEnvelopeBounds { 358, 59, 288, 107 };
     inline constexpr ControlRect okButtonBounds { 900, 17, 45, 14 };
+
+    // The page's own drawing over its background: divider lines, each 1 pixel
+    // wide; the long ones have a shadow one pixel lower.
+    struct PageLine { int x1, y1, x2, y2; bool shadowed; };
+
+    inline constexpr unsigned int lineColour = 0xff373737;
+    inline constexpr unsigned int lineShadowColour = 0xff242424;
+
+    inline constexpr PageLine lines[] = {
+        { 36, 36, 964, 36, true },
+        { 657, 280, 964, 280, true },
+        { 657, 306, 964, 306, true },
+        { 341, 399, 657, 399, true },
+        { 36, 169, 657, 169, true },
+        { 36, 195, 657, 195, true },
+        { 341, 7, 341, 437, false },
+        { 657, 7, 657, 437, false },
+    };
+
+    // Section titles and control labels, drawn in this order. Justification
+    // values are the framework's flags (33 centred-left, 36 centred, 1 left,
+    // 2 right).
+    enum class TextKind { title, label };
+
+    struct PageText
+    {
+        const char* text;
+        TextKind kind;
+        int x, y;
+        int justification;
+        int w, h;
+    };
+
+    inline constexpr int titleWidth = 188, titleHeight = 20, titleJustification = 33;
+    inline constexpr int labelWidth = 120, labelHeight = 14, labelJustification = 36;
+    inline constexpr unsigned int titleColour = 0xffaaa6a6;
+    inline constexpr unsigned int labelColour = 0xff3397c1;
+    inline constexpr float titleFontSize = 16.0f;
+    inline constexpr float labelFontSize = 12.0f;
+
+    namespace detail
+    {
+        constexpr PageText title (const char* text, int x, int y)
+        {
+            return { text, TextKind::title, x, y, titleJustification, titleWidth, titleHeight };
+        }
+
+        constexpr PageText label (const char* text, int x, int y, int justification = labelJustification,
+                                  int w = labelWidth, int h = labelHeight)
+        {
+            return { text, TextKind::label, x, y, justification, w, h };
+        }
+    }
+
+    inline constexpr PageText texts[] = {
+        detail::title ("PGM", 38, 173),
+        detail::label ("MIDI CLOCK DIVIDER", 38, 199),
+        detail::label ("PGM M-WHEEL SRC.", 38, 239),
+        detail::label ("PGM M-WHEEL DST.", 38, 279),
+        detail::label ("PMG SHAPING 1 SRC", 38, 319),
+        detail::label ("OFFSET VALUE", 38, 359),
+        detail::label ("PGM PEDAL SRC.", 199, 239),
+        detail::label ("PGM PEDAL DST", 199, 279),
+        detail::label ("PMG SHAPING 2 SRC", 199, 319),
+        detail::label ("OFFSET VALUE", 199, 359),
+        detail::title ("POT MAP", 354, 173),
+        detail::label ("POT MAP 1 SOURCE", 354, 199),
+        detail::label ("DESTINATION", 354, 239),
+        detail::label ("POT MAP 2 SOURCE", 354, 299),
+        detail::label ("DESTINATION", 354, 339),
+        detail::label ("POT MAP 3 SOURCE", 515, 199),
+        detail::label ("DESTINATION", 515, 239),
+        detail::label ("POT MAP 4 SOURCE", 515, 299),
+        detail::label ("DESTINATION", 515, 339),
+        detail::title ("TOUCH SURFACE", 670, 14),
+        detail::label ("X DESTINATION", 670, 40),
+        detail::label ("X CONTROL NO.", 670, 80),
+        detail::label ("Y DESTINATION", 670, 140),
+        detail::label ("Y CONTROL NO.", 670, 180),
+        detail::label ("X LFO S&H", 670, 240, 1),
+        detail::label ("Y LFO S&H", 670, 240, 2, 124),
+        detail::label ("A DESTINATION", 831, 40),
+        detail::label ("A CONTROL NO.", 831, 80),
+        detail::label ("GATE DESTINATION", 831, 140),
+        detail::label ("GATE CONTROL NO.", 831, 180),
+        detail::label ("DIRECTION", 831, 200, 1),
+        detail::label ("A LFO S&H", 831, 240, 1),
+        detail::label ("GATE LFO", 831, 240, 2, 124),
+        detail::title ("KEYBOARD / TS MEMORY", 670, 284),
+        detail::label ("KEYBOARD MODE", 670, 310),
+        detail::label ("TRIGGER MODE", 670, 350),
+        detail::label ("PITCH BEND UP AMT", 670, 390),
+        detail::label ("MODULATION BUS", 831, 310),
+        detail::label ("GLOBAL", 831, 350),
+        detail::label ("PITCH BEND DN AMT", 831, 390),
+        detail::title ("FILTER ENVELOPE", 38, 14),
+        detail::label ("FILTER ENV GATE SRC", 38, 42, labelJustification, 130),
+        detail::title ("VOLUME ENVELOPE", 354, 14),
+        detail::label ("VOLUME ENV GATE SRC", 354, 42, labelJustification, 130),
+        detail::label ("GLIDE MODE", 354, 407, 33, 188, 20),
+    };
 }

@@ -165,4 +165,49 @@ namespace FrontPanelTable
     inline constexpr ControlRect touchSurfaceBounds { 647, 234, 241, 172 };
     inline constexpr int touchSurfaceCrossSize = 20;
     inline constexpr ControlRect touchReadoutBounds { 647, 406, 241, 14 };
+
+    // The skin's caption under each control, by id (the fine-tune knob
+    // included). The artwork tool prints them from this list and the panel
+    // lays its controls out from the rows above, so a caption cannot drift
+    // from its control. Names are shortened where the section heading already
+    // says the rest. The mixer's on/off switches have none: the column
+    // heading above them and their own ON/OFF text name them.
+    struct ControlCaption
+    {
+        int id;
+        const char* text;
+    };
+
+    inline constexpr ControlCaption captions[] = {
+        { 17, "RATE" }, { 46, "SYNC" }, { 100, "FINE TUNE" }, { 18, "GLIDE RATE" },
+        { 47, "SOURCE" }, { 48, "DESTINATION" }, { 49, "SHAPING" }, { 19, "AMOUNT" },
+        { 50, "SOURCE" }, { 51, "DESTINATION" }, { 52, "SHAPING" }, { 20, "AMOUNT" },
+        { 21, "FREQUENCY" }, { 22, "FREQUENCY" }, { 53, "OCTAVE" }, { 54, "OCTAVE" }, { 55, "OCTAVE" },
+        { 23, "WAVE" }, { 24, "WAVE" }, { 25, "WAVE" },
+        { 56, "SYNC 1-2" }, { 57, "FM 3-1" }, { 58, "KB CTRL 3" }, { 59, "RANGE 3" },
+        { 27, "EXT AUDIO" }, { 28, "OSC 1" }, { 29, "OSC 2" }, { 30, "OSC 3" }, { 31, "NOISE" },
+        { 32, "CUTOFF" }, { 26, "SPACING" }, { 33, "RESONANCE" }, { 35, "KB AMOUNT" }, { 65, "MODE" },
+        { 37, "ATTACK" }, { 38, "DECAY" }, { 39, "SUSTAIN" }, { 40, "RELEASE" }, { 34, "ENV AMOUNT" },
+        { 41, "ATTACK" }, { 42, "DECAY" }, { 43, "SUSTAIN" }, { 44, "RELEASE" }, { 66, "ENV GATE" },
+        { 45, "VOLUME" }, { 36, "PHONES" },
+    };
+
+    // Captions are bold "Arial" of this height, centred in a box this wide
+    // and high, one pixel under the control's rectangle.
+    inline constexpr float captionFontHeight = 8.5f;
+    inline constexpr int captionBoxWidth = 80;
+    inline constexpr int captionBoxHeight = 11;
+    inline constexpr int captionGap = 1;
+
+    // The row of a shown control or of the fine-tune knob.
+    constexpr const PanelControlRow& shownRow (int id)
+    {
+        return id == fineTune.id ? fineTune : controls[id];
+    }
+
+    constexpr ControlRect captionBox (const ControlCaption& caption)
+    {
+        const auto& r = shownRow (caption.id).bounds;
+        return { r.x + r.w / 2 - captionBoxWidth / 2, r.y + r.h + captionGap, captionBoxWidth, captionBoxHeight };
+    }
 }

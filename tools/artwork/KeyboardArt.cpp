@@ -150,8 +150,11 @@ namespace ArtKit
         void paintWhiteKey (juce::Graphics& g, const PictureSpec& p, bool down)
         {
             auto key = Rectangle<float> (0.5f, 0.0f, (float) p.width - 1.5f, (float) p.height - 0.5f);
-            juce::ColourGradient ivory (down ? juce::Colour (0xffcfccc5) : juce::Colour (0xfff7f5f0), 0.0f, 0.0f,
-                                        down ? juce::Colour (0xffe2ded6) : juce::Colour (0xffdedad1), 0.0f, key.getBottom(), false);
+            // A held key is darker and lit warm from below in the panel's
+            // accent colour, so it reads as held at a glance.
+            juce::ColourGradient ivory (down ? juce::Colour (0xffb9b1a8) : juce::Colour (0xfff7f5f0), 0.0f, 0.0f,
+                                        down ? Palette::accent.interpolatedWith (juce::Colour (0xffe2ded6), 0.35f)
+                                             : juce::Colour (0xffdedad1), 0.0f, key.getBottom(), false);
             g.setGradientFill (ivory);
             juce::Path shape;
             shape.addRoundedRectangle (key.getX(), key.getY(), key.getWidth(), key.getHeight(), 4.0f, 4.0f, false, false, true, true);
@@ -178,8 +181,9 @@ namespace ArtKit
 
             // The top face, shorter when the key is pressed down.
             auto top = key.reduced (3.0f, 0.0f).withTrimmedBottom (down ? 6.0f : 12.0f);
-            g.setGradientFill (juce::ColourGradient (juce::Colour (down ? 0xff26272b : 0xff34363b), 0.0f, 0.0f,
-                                                     juce::Colour (down ? 0xff141517 : 0xff1a1b1e), 0.0f, top.getBottom(), false));
+            g.setGradientFill (juce::ColourGradient (juce::Colour (down ? 0xff2a2522 : 0xff34363b), 0.0f, 0.0f,
+                                                     down ? Palette::accent.withMultipliedBrightness (0.55f) : juce::Colour (0xff1a1b1e),
+                                                     0.0f, top.getBottom(), false));
             g.fillRoundedRectangle (top, 2.0f);
             g.setColour (juce::Colours::white.withAlpha (down ? 0.08f : 0.18f));
             g.fillRect (top.getX() + 2.0f, top.getY() + 4.0f, 2.0f, top.getHeight() - 10.0f);

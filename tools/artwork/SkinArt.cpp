@@ -17,27 +17,8 @@ namespace ArtKit
 
         constexpr float skinScale = 2.0f;
         constexpr float sectionTop = 28.0f;
-        constexpr float sectionBottom = 434.0f;
+        constexpr float sectionBottom = 441.0f;
         constexpr float sectionPadding = 8.0f;
-
-        // The caption printed above each control, by id (the fine-tune knob
-        // included); the control's own name is shortened where the section
-        // heading already says the rest.
-        struct Caption { int id; const char* text; };
-
-        constexpr Caption captions[] = {
-            { 17, "RATE" }, { 46, "SYNC" }, { 100, "FINE TUNE" }, { 18, "GLIDE RATE" },
-            { 47, "SOURCE" }, { 48, "DESTINATION" }, { 49, "SHAPING" }, { 19, "AMOUNT" },
-            { 50, "SOURCE" }, { 51, "DESTINATION" }, { 52, "SHAPING" }, { 20, "AMOUNT" },
-            { 21, "FREQUENCY" }, { 22, "FREQUENCY" }, { 53, "OCTAVE" }, { 54, "OCTAVE" }, { 55, "OCTAVE" },
-            { 23, "WAVE" }, { 24, "WAVE" }, { 25, "WAVE" },
-            { 56, "SYNC 1-2" }, { 57, "FM 3-1" }, { 58, "KB CTRL 3" }, { 59, "RANGE 3" },
-            { 27, "EXT AUDIO" }, { 28, "OSC 1" }, { 29, "OSC 2" }, { 30, "OSC 3" }, { 31, "NOISE" },
-            { 32, "CUTOFF" }, { 26, "SPACING" }, { 33, "RESONANCE" }, { 35, "KB AMOUNT" }, { 65, "MODE" },
-            { 37, "ATTACK" }, { 38, "DECAY" }, { 39, "SUSTAIN" }, { 40, "RELEASE" }, { 34, "ENV AMOUNT" },
-            { 41, "ATTACK" }, { 42, "DECAY" }, { 43, "SUSTAIN" }, { 44, "RELEASE" }, { 66, "KB GATE" },
-            { 45, "VOLUME" }, { 36, "PHONES" },
-        };
 
         struct Section
         {
@@ -47,11 +28,6 @@ namespace ArtKit
             float bottom = sectionBottom;
         };
 
-        const PanelControlRow& row (int id)
-        {
-            return id == FrontPanelTable::fineTune.id ? FrontPanelTable::fineTune : FrontPanelTable::controls[id];
-        }
-
         Rectangle<float> rectOf (const ControlRect& r)
         {
             return { (float) r.x, (float) r.y, (float) r.w, (float) r.h };
@@ -59,7 +35,7 @@ namespace ArtKit
 
         Rectangle<float> rectOf (int id)
         {
-            return rectOf (row (id).bounds);
+            return rectOf (FrontPanelTable::shownRow (id).bounds);
         }
 
         Rectangle<float> sectionArea (const Section& section)
@@ -96,13 +72,11 @@ namespace ArtKit
                         juce::Justification::centred, false);
         }
 
-        void drawCaption (juce::Graphics& g, int id, const char* text)
+        void drawCaption (juce::Graphics& g, const FrontPanelTable::ControlCaption& caption)
         {
-            const auto r = rectOf (id);
-            g.setFont (sans (8.5f, true));
+            g.setFont (sans (FrontPanelTable::captionFontHeight, true));
             g.setColour (Palette::caption);
-            g.drawText (text, Rectangle<float> (r.getCentreX() - 40.0f, r.getY() - 13.0f, 80.0f, 11.0f),
-                        juce::Justification::centred, false);
+            g.drawText (caption.text, rectOf (FrontPanelTable::captionBox (caption)), juce::Justification::centred, false);
         }
 
         // Scale marks around a knob, through the same 300 degrees its pointer turns.
@@ -213,8 +187,8 @@ namespace ArtKit
         g.fillRect (0.0f, h - 2.0f, w, 2.0f);
 
         const Section sections[] = {
-            { "LFO", { 17, 46 }, sectionTop, 240.0f },
-            { "PITCH", { 100, 18 }, 252.0f, sectionBottom },
+            { "LFO", { 17, 46 }, sectionTop, 244.0f },
+            { "PITCH", { 100, 18 }, 256.0f, sectionBottom },
             { "WHEEL", { 47, 48, 49, 19 } },
             { "PEDAL", { 50, 51, 52, 20 } },
             { "OSCILLATORS", { 21, 22, 53, 54, 55, 23, 24, 25, 56, 57, 58, 59 } },
@@ -240,6 +214,7 @@ namespace ArtKit
         columnName ("OSC 3", 55);
         columnName ("FILTER", 37);
         columnName ("VOLUME", 41);
+        columnName ("LEVEL", 27);
         columnName ("ON", 60);
 
         for (const auto& control : FrontPanelTable::controls)
@@ -255,8 +230,8 @@ namespace ArtKit
 
         drawKnobScale (g, FrontPanelTable::fineTune);
 
-        for (const auto& caption : captions)
-            drawCaption (g, caption.id, caption.text);
+        for (const auto& caption : FrontPanelTable::captions)
+            drawCaption (g, caption);
 
         drawCentre (g);
     }

@@ -1,12 +1,18 @@
-// quillo_render <output.png> [sheet|skin|pictures] [zoom [x y w h]]
+// quillo_render <output.png> [sheet | panel [scale] | advanced | keyboard [scale] | pictures] [zoom [x y w h]]
 //
 // Paints, into an image without a display, a sheet of every widget (each
-// shown the way its owner sets it up) or the front panel's skin with the
-// widgets laid on it from the control table, or every embedded picture side by
-// side, and writes it as PNG for review;
-// a zoom above 1 enlarges the picture (or the part x, y, w, h of it).
+// shown the way its owner sets it up), the front panel (at a scale such as
+// 0.65; "skin" is the same as "panel"), the advanced page or the keyboard strip
+// as the editor builds them and showing a factory program, or every embedded
+// picture side by side, and writes it as PNG for review; a zoom (a whole
+// number from 1 to 8) enlarges the picture, or the part x, y, w, h of it.
 
+#include "controls/AdvCont.h"
 #include "controls/Check_But.h"
+#include "controls/EditorPanel.h"
+#include "controls/KeyBrd.h"
+#include "data/AutoBank.h"
+#include "data/ParDes.h"
 #include "controls/FrontPanelTable.h"
 #include "controls/LCD_Comp.h"
 #include "controls/Midi_Led.h"
@@ -213,74 +219,147 @@ namespace
         TS_Class touch;
     };
 
-    // The skin between its wood pieces, with a control on every row of the
-    // table showing a value, as the front panel will lay them out.
-    class SkinPreview : public juce::Component
+    // The init program with a sound dialled in on top, so the panels show
+    // values and texts as a user would see them. (The render tool links the
+    // artwork but not the factory sets.)
+    juce::Array<juce::uint16> demoProgram()
     {
-    public:
-        SkinPreview()
-        {
-            setSize (FrontPanelTable::panelWidth, FrontPanelTable::panelHeight);
-            juce::Random random (4);
+        AutoBank bank (0);
+        bank.Initialize_Bank();
+        auto patch = bank.patch;
 
-            auto add = [&] (const PanelControlRow& row)
+        // Knob words hold their value in the high byte.
+        const std::pair<int, int> knobs[] = {
+            { 17, 96 }, { 18, 40 }, { 19, 180 }, { 20, 0 }, { 21, 128 }, { 22, 135 }, { 23, 60 }, { 24, 200 },
+            { 25, 128 }, { 26, 128 }, { 27, 0 }, { 28, 220 }, { 29, 190 }, { 30, 120 }, { 31, 30 }, { 32, 150 },
+            { 33, 90 }, { 34, 170 }, { 35, 128 }, { 36, 200 }, { 37, 10 }, { 38, 110 }, { 39, 140 }, { 40, 90 },
+            { 41, 0 }, { 42, 80 }, { 43, 200 }, { 44, 120 }, { 45, 210 },
+        };
+
+        for (auto [id, value] : knobs)
+            patch.set (id, (juce::uint16) (value << 8));
+
+        const std::pair<int, int> others[] = {
+            { 46, 1 }, { 47, 2 }, { 48, 3 }, { 49, 1 }, { 50, 4 }, { 51, 2 }, { 52, 2 }, { 53, 2 }, { 54, 3 },
+            { 55, 1 }, { 56, 1 }, { 57, 0 }, { 58, 1 }, { 59, 0 }, { 60, 0 }, { 61, 1 }, { 62, 1 }, { 63, 1 },
+            { 64, 0 }, { 65, 1 }, { 66, 0 },
+        };
+
+        for (auto [id, value] : others)
+            patch.set (id, (juce::uint16) value);
+
+        const juce::String name ("Warm Glide Bass");
+
+        for (int i = 0; i < AutoBank::nameLength; ++i)
+            patch.set (AutoBank::nameFirstWord + i, (juce::uint16) (i < name.length() ? name[i] : ' '));
+
+        patch.set (AutoBank::categoryWord, 27);
+        return patch;
+    }
+
+    // Program words 17 to 45 hold 16-bit values whose high byte the panel shows.
+    int panelValue (const juce::Array<juce::uint16>& patch, int id)
+    {
+        const int word = patch[id];
+        return id >= 17 && id <= 45 ? word >> 8 : word;
+    }
+
+    void show (ZelCont& control, int value)
+    {
+        control.currentValue = -1;
+        control.ValueChanged (value, ParDes::SndParDes (control.displayCode, juce::jlimit (control.minValue, control.maxValue, value)));
+    }
+
+    // The front panel as the editor builds it, showing a program.
+    struct PanelPreview : juce::Component
+    {
+        explicit PanelPreview (float scale)
+        {
+            panel.SetInitial();
+            panel.ScaleMe (scale);
+            panel.setBounds (0, 0, (int) (1505.0f * scale), (int) (444.0f * scale));
+            setSize (panel.getWidth(), panel.getHeight());
+            addAndMakeVisible (panel);
+
+            const auto patch = demoProgram();
+
+            for (int id = FrontPanelTable::firstShownId; id <= FrontPanelTable::lastShownId; ++id)
+                show (*panel.controls[id], panelValue (patch, id));
+
+            AutoBank names (0);
+            names.patch = patch;
+            panel.lcd->Set_LCD (0, 3, patch[AutoBank::categoryWord], names.PatchGetName(),
+                                AutoBank::Category (patch[AutoBank::categoryWord]));
+            panel.midiLed->lit = true;
+            panel.touchSurface->crossVisible = true;
+            panel.touchSurface->Set_TS_XY (88, 90);
+            panel.touchReadout->CaptionNum (88, 0);
+            panel.touchReadout->CaptionNum (90, 1);
+            panel.touchReadout->CaptionNum (64, 2);
+            panel.touchReadout->CaptionNum (0, 3);
+        }
+
+        EditorPanel panel;
+    };
+
+    // The advanced page showing the same program, its envelopes following
+    // the front panel's envelope knobs.
+    struct AdvancedPreview : juce::Component
+    {
+        AdvancedPreview()
+        {
+            page.LoadMinMax();
+            page.SetInitial();
+            setSize (page.getWidth(), page.getHeight());
+            addAndMakeVisible (page);
+
+            const auto patch = demoProgram();
+
+            for (auto* c : page.controls)
+                if (c->isVisible() && c->controlType != ZelCont::inert)
+                    show (*c, panelValue (patch, c->paramId));
+
+            auto setEnvelope = [&patch] (Envel& e, int firstId)
             {
-                auto* c = controls.add (new ZelCont());
-                c->minValue = row.minValue;
-                c->maxValue = row.maxValue;
-                c->valueRange = row.maxValue - row.minValue;
-                c->baseBounds = { (float) row.bounds.x, (float) row.bounds.y, (float) row.bounds.w, (float) row.bounds.h };
-                c->baseSize = { row.bounds.w, row.bounds.h };
-                c->InitializeMe (row.id, row.name, row.controlType, row.displayCode);
-                const int value = random.nextInt (row.maxValue + 1);
-                c->currentValue = -1;
-                c->ValueChanged (value, row.maxValue == 1 ? (value == 0 ? "OFF" : "ON") : juce::String (value));
-                addAndMakeVisible (c);
+                e.attack = (float) panelValue (patch, firstId);
+                e.decay = (float) panelValue (patch, firstId + 1);
+                e.sustain = (float) panelValue (patch, firstId + 2);
+                e.release = (float) panelValue (patch, firstId + 3);
+                e.PaintMeP();
             };
 
-            for (const auto& row : FrontPanelTable::controls)
-                if (row.state == ControlState::shown)
-                    add (row);
-
-            add (FrontPanelTable::fineTune);
-
-            lcd.Set_LCD (0, 0, 1, "Init Program", "Bass");
-            lcd.setTopLeftPosition (FrontPanelTable::lcdBounds.x, FrontPanelTable::lcdBounds.y);
-            addAndMakeVisible (lcd);
-
-            midiLed.lit = true;
-            midiLed.setBounds (FrontPanelTable::midiLedBounds.x, FrontPanelTable::midiLedBounds.y, 8, 8);
-            addAndMakeVisible (midiLed);
-
-            const auto& t = FrontPanelTable::touchSurfaceBounds;
-            touch.setBounds (t.x, t.y, t.w, t.h);
-            touch.crossVisible = true;
-            touch.Set_TS_XY (80, 90);
-            addAndMakeVisible (touch);
-
-            const auto& r = FrontPanelTable::touchReadoutBounds;
-            setUpTouchReadout (readout, { r.x, r.y, r.w, r.h });
-            readout.CaptionNum (80, 0);
-            readout.CaptionNum (90, 1);
-            addAndMakeVisible (readout);
+            setEnvelope (*page.filterEnvelope, 37);
+            setEnvelope (*page.volumeEnvelope, 41);
         }
 
-        void paint (juce::Graphics& g) override
+        AdvCont page;
+    };
+
+    // The keyboard strip with a chord held, the wheels off centre and the
+    // switches set.
+    struct KeyboardPreview : juce::Component
+    {
+        explicit KeyboardPreview (float scale)
         {
-            g.drawImage (skin, 0, 0, getWidth(), getHeight(), 0, 0, skin.getWidth(), skin.getHeight());
-            g.drawImage (leftWood, 0, 0, 12, 443, 0, 0, 25, 887);
-            g.drawImage (rightWood, 1492, 0, 12, 443, 0, 0, 25, 887);
+            strip.ScaleMe (scale);
+            strip.setBounds (0, 0, (int) (1505.0f * scale), (int) (272.0f * scale));
+            setSize (strip.getWidth(), strip.getHeight());
+            addAndMakeVisible (strip);
+
+            for (int key : { 17, 21, 24, 28 })
+                strip.pianoPad.NoteON_Rec (key, 100);
+
+            strip.modWheel.value = 40.0f;
+            strip.modWheel.frameIndex = WheelCnt::frameFor (40.0f);
+            strip.pitchWheel.value = 100.0f;
+            strip.pitchWheel.frameIndex = WheelCnt::frameFor (100.0f);
+            // The owner shows the velocity as a plain number.
+            strip.velocityBox.ValueChanged (100, "100");
+            show (strip.glideSwitch, 1);
+            show (strip.releaseSwitch, 0);
         }
 
-    private:
-        juce::Image skin = ZelResor::getPicture (Artwork::panelSkin);
-        juce::Image leftWood = ZelResor::getPicture (Artwork::woodPanelLeft);
-        juce::Image rightWood = ZelResor::getPicture (Artwork::woodPanelRight);
-        juce::OwnedArray<ZelCont> controls;
-        LCD_Comp lcd;
-        Midi_Led midiLed;
-        TS_Class touch;
-        ZelLabArr readout;
+        KeyBrd strip;
     };
 
     // Every embedded picture, each fitted into a cell with its name and size.
@@ -336,7 +415,7 @@ int main (int argc, char** argv)
 {
     if (argc < 2)
     {
-        std::cerr << "usage: quillo_render <output.png> [zoom [x y w h]]\n";
+        std::cerr << "usage: quillo_render <output.png> [sheet | panel [scale] | advanced | keyboard [scale] | pictures] [zoom [x y w h]]\n";
         return 2;
     }
 
@@ -346,9 +425,30 @@ int main (int argc, char** argv)
     int next = 2;
     std::unique_ptr<juce::Component> picture;
 
-    if (argc > next && juce::String (argv[next]) == "skin")
+    const juce::String mode = argc > next ? juce::String (argv[next]) : juce::String();
+
+    // An optional scale after the panel and keyboard modes.
+    auto takeScale = [&]
     {
-        picture = std::make_unique<SkinPreview>();
+        ++next;
+
+        if (argc > next && juce::String (argv[next]).containsChar ('.'))
+            return juce::jlimit (0.3f, 2.0f, (float) juce::String (argv[next++]).getDoubleValue());
+
+        return 1.0f;
+    };
+
+    if (mode == "skin" || mode == "panel")
+    {
+        picture = std::make_unique<PanelPreview> (takeScale());
+    }
+    else if (mode == "keyboard")
+    {
+        picture = std::make_unique<KeyboardPreview> (takeScale());
+    }
+    else if (mode == "advanced")
+    {
+        picture = std::make_unique<AdvancedPreview>();
         ++next;
     }
     else if (argc > next && juce::String (argv[next]) == "pictures")

@@ -1,0 +1,154 @@
+#include "controls/EditorPanel.h"
+
+#include "controls/PanelLayout.h"
+
+using ControlFormulas::scaled;
+using PanelLayout::scaledRect;
+
+EditorPanel::EditorPanel()
+    : skinImage (ZelResor::getPicture (Artwork::panelSkin)),
+      leftWood (ZelResor::getPicture (Artwork::woodPanelLeft)),
+      rightWood (ZelResor::getPicture (Artwork::woodPanelRight))
+{
+    setOpaque (true);
+    setBufferedToImage (true);
+}
+
+EditorPanel::~EditorPanel()
+{
+    controls.clear (true);
+
+    while (! otherChildren.isEmpty())
+        otherChildren.removeLast();
+}
+
+void EditorPanel::SetInitial()
+{
+    using namespace FrontPanelTable;
+
+    for (int id = 0; id < controlCount; ++id)
+        addChildComponent (controls.add (new ZelCont()));
+
+    fineTune = new ZelCont();
+    otherChildren.add (fineTune);
+    addChildComponent (fineTune);
+
+    // Ids 0 to 16 are named holders without rectangle or limits; 67 to 111
+    // are never set up (their words are edited elsewhere) and only carry
+    // their id, so that entry n is always the control of patchParam n.
+    for (const auto& row : FrontPanelTable::controls)
+        PanelLayout::setUpControl (*controls[row.id], row);
+
+    PanelLayout::setUpControl (*fineTune, FrontPanelTable::fineTune);
+
+    for (int id = (int) std::size (FrontPanelTable::controls); id < controlCount; ++id)
+        controls[id]->paramId = id;
+
+    for (int id = firstShownId; id <= lastShownId; ++id)
+        controls[id]->setVisible (true);
+
+    // Shown at its lowest frame, without a value text; nobody listens to it.
+    fineTune->setVisible (true);
+    fineTune->setEnabled (false);
+    fineTune->setInterceptsMouseClicks (false, false);
+
+    filterAttack = controls[37];
+    filterDecay = controls[38];
+    filterSustain = controls[39];
+    filterRelease = controls[40];
+    volumeAttack = controls[41];
+    volumeDecay = controls[42];
+    volumeSustain = controls[43];
+    volumeRelease = controls[44];
+
+    setUpDisplays();
+}
+
+void EditorPanel::setUpDisplays()
+{
+    using namespace FrontPanelTable;
+
+    lcd = new LCD_Comp();
+    otherChildren.add (lcd);
+    addAndMakeVisible (lcd);
+    lcd->setTopLeftPosition (lcdBounds.x, lcdBounds.y);
+
+    midiLed = new Midi_Led();
+    otherChildren.add (midiLed);
+    midiLed->picture = ZelResor::getPicture (Artwork::midiLed);
+    midiLed->setSize (midiLedBounds.w, midiLedBounds.h);
+    addAndMakeVisible (midiLed);
+    midiLed->setTopLeftPosition (midiLedBounds.x, midiLedBounds.y);
+
+    touchSurface = new TS_Class();
+    otherChildren.add (touchSurface);
+    addAndMakeVisible (touchSurface);
+
+    touchReadout = new ZelLabArr();
+    otherChildren.add (touchReadout);
+    touchReadout->bounds = scaledRect (touchReadoutBounds, scale);
+    touchReadout->scale = scale;
+    touchReadout->fontName = "Arial";
+    touchReadout->fontSize = 12.0f;
+    touchReadout->textColour = juce::Colour (0xffffffff);
+    touchReadout->cellCount = 4;
+    touchReadout->cellTexts.addArray ({ "", "", "", "" });
+    touchReadout->prefixes.addArray ({ "X: ", "Y: ", "A: ", "G: " });
+    addAndMakeVisible (touchReadout);
+
+    ScaleMe (scale);
+}
+
+void EditorPanel::ScaleMe (float newScale)
+{
+    using namespace FrontPanelTable;
+    scale = newScale;
+
+    for (int id = firstShownId; id <= lastShownId; ++id)
+        PanelLayout::scaleControl (*controls[id], scale);
+
+    if (fineTune != nullptr)
+        PanelLayout::scaleControl (*fineTune, scale);
+
+    if (lcd != nullptr)
+    {
+        lcd->setBounds (scaledRect (lcdBounds, scale));
+        lcd->scale = scale;
+        lcd->repaint();
+    }
+
+    // The dot keeps its 8 x 8 at every scale; only its place follows.
+    if (midiLed != nullptr)
+        midiLed->setTopLeftPosition (scaled (midiLedBounds.x, scale), scaled (midiLedBounds.y, scale));
+
+    if (touchSurface != nullptr)
+    {
+        touchSurface->scale = scale;
+        touchSurface->surfaceSize = { (float) touchSurfaceBounds.w * scale, (float) touchSurfaceBounds.h * scale };
+        touchSurface->crossSize = (float) touchSurfaceCrossSize * scale;
+        touchSurface->crossVisible = false;
+        touchSurface->setBounds (scaledRect (touchSurfaceBounds, scale));
+    }
+
+    // The cells keep the width and height they were built with; only the
+    // font follows the scale.
+    if (touchReadout != nullptr)
+    {
+        touchReadout->setBounds (scaledRect (touchReadoutBounds, scale));
+        touchReadout->fontSize = 12.0f * scale;
+    }
+}
+
+void EditorPanel::paint (juce::Graphics& g)
+{
+    const float s = scale;
+    g.drawImage (skinImage, 0, 0, scaled (FrontPanelTable::panelWidth, s), scaled (FrontPanelTable::panelHeight, s),
+                 0, 0, Artwork::panelSkin.width, Artwork::panelSkin.height);
+
+    // The wood pieces are sized in double precision, as half of their pictures.
+    const int woodWidth = (int) (12.5 * (double) s);
+    const int woodHeight = (int) (443.5 * (double) s);
+    g.drawImage (leftWood, 0, 0, woodWidth, woodHeight, 0, 0, Artwork::woodPanelLeft.width, Artwork::woodPanelLeft.height);
+    g.drawImage (rightWood, scaled (1492, s), 0, woodWidth, woodHeight,
+                 0, 0, Artwork::woodPanelRight.width, Artwork::woodPanelRight.height);
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "controls/FrontPanelTable.h"
+#include "controls/LCD_Comp.h"
+#include "controls/Midi_Led.h"
+#include "controls/TS_Class.h"
+#include "controls/ZelCont.h"
+#include "controls/ZelLabArr.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// The synthesizer's front panel: the skin between two wood side pieces,
+// 1505 x 444 at scale 1, carrying the 50 value controls of the parameters the
+// host can automate (ids 17 to 66), the disabled "Fine Tune" knob, the
+// program display, the MIDI dot, the touch surface and its read-out.
+//
+// The panel is passive: it never broadcasts and has no mouse handling; each
+// control reports to the owner directly, and the owner answers each with
+// ZelCont::ValueChanged. Controls are reached by id (controls[id] is the
+// control whose paramId is id): two controls share the name text
+// "Osc 3 Freq" (22 and 59), so a name never identifies a control.
+//
+// Building: construct, then SetInitial() once; then ScaleMe whenever the
+// window size changes (the owner sets the panel's own bounds to
+// (x, 23, int(1505 x scale), int(444 x scale)) first). The panel's own drawing
+// is cached in an image, so a knob or LCD repaint never scales the skin again.
+//
+// Message thread only.
+class EditorPanel : public juce::Component,
+                    public juce::ChangeBroadcaster
+{
+public:
+    // Loads the skin and wood pieces; opaque and buffered to an image.
+    EditorPanel();
+
+    // Deletes the controls last to first, then the other children last to first.
+    ~EditorPanel() override;
+
+    // Creates the 112 controls in id order (17 to 66 shown with their
+    // rectangles and limits, the others hidden holders), the fine-tune knob
+    // (shown, disabled), then the program display, MIDI dot, touch surface and
+    // touch read-out at scale 1. Called once, right after construction.
+    void SetInitial();
+
+    // Lays every shown control and child out for a scale.
+    void ScaleMe (float newScale);
+
+    void paint (juce::Graphics& g) override;
+    void resized() override {}
+
+    // The control with this id; nullptr outside 0 to 111.
+    ZelCont* control (int id) const { return controls[id]; }
+
+    // The envelope controls, which the owner copies the envelope editors into.
+    ZelCont* filterAttack = nullptr;    // 37
+    ZelCont* filterDecay = nullptr;     // 38
+    ZelCont* filterSustain = nullptr;   // 39
+    ZelCont* filterRelease = nullptr;   // 40
+    ZelCont* volumeAttack = nullptr;    // 41
+    ZelCont* volumeDecay = nullptr;     // 42
+    ZelCont* volumeSustain = nullptr;   // 43
+    ZelCont* volumeRelease = nullptr;   // 44
+
+    juce::OwnedArray<ZelCont> controls;  // 112 entries, entry n has paramId n
+    float scale = 1.0f;
+    LCD_Comp* lcd = nullptr;
+    Midi_Led* midiLed = nullptr;
+    TS_Class* touchSurface = nullptr;
+    ZelCont* fineTune = nullptr;
+    ZelLabArr* touchReadout = nullptr;
+    juce::Image skinImage;
+    juce::Image leftWood;
+    juce::Image rightWood;
+
+private:
+    void setUpDisplays();
+
+    // Everything but the controls, in the order added: fine-tune knob, LCD,
+    // MIDI dot, touch surface, read-out.
+    juce::OwnedArray<juce::Component> otherChildren;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorPanel)
+};

@@ -1,0 +1,100 @@
+#include "controls/KeyBrd.h"
+
+#include "controls/PanelLayout.h"
+#include "controls/ZelResor.h"
+
+using ControlFormulas::scaled;
+
+KeyBrd::KeyBrd()
+    : frameImage (ZelResor::getPicture (Artwork::keyboardFrame)),
+      glowImage (ZelResor::getPicture (Artwork::wheelGlow)),
+      shadowImage (ZelResor::getPicture (Artwork::keyShadow))
+{
+    // In declaration order: the overview strip first, so that the switches
+    // and the piano, which its rectangle reaches under, stay on top of it.
+    addAndMakeVisible (octaveKeys);
+
+    for (auto* wheel : { &modWheel, &pitchWheel })
+        addAndMakeVisible (*wheel);
+
+    pitchWheel.baseBounds = PanelLayout::toFloatRect (pitchWheelBounds);
+    modWheel.baseBounds = PanelLayout::toFloatRect (modWheelBounds);
+
+    PanelLayout::setUpControl (velocityBox, velocityRow);
+    PanelLayout::setUpControl (glideSwitch, glideRow);
+    PanelLayout::setUpControl (releaseSwitch, releaseRow);
+
+    for (auto* control : { &velocityBox, &glideSwitch, &releaseSwitch })
+        addAndMakeVisible (*control);
+
+
+    addAndMakeVisible (pianoPad);
+
+    pianoPad.addChangeListener (this);
+    octaveKeys.addChangeListener (this);
+
+    ScaleMe (scale);
+}
+
+juce::Rectangle<int> KeyBrd::octaveKeysRect (float stripScale)
+{
+    const float s = stripScale * octaveKeysScale;
+    auto twice = [&] (int v) { return scaled ((float) scaled (v, stripScale), s); };
+    return { twice (octaveKeysBounds.x), twice (octaveKeysBounds.y), twice (octaveKeysBounds.w), twice (octaveKeysBounds.h) };
+}
+
+void KeyBrd::ScaleMe (float newScale)
+{
+    scale = newScale;
+
+    for (auto* control : { &glideSwitch, &releaseSwitch, &velocityBox })
+        PanelLayout::scaleControl (*control, scale);
+
+    for (auto* wheel : { &pitchWheel, &modWheel })
+    {
+        wheel->scale = scale;
+        wheel->setBounds (PanelLayout::scaledRect (wheel->baseBounds, scale));
+    }
+
+    pianoPad.ScaleMe (scale);
+
+    octaveKeys.scale = scale * octaveKeysScale;
+    octaveKeys.setBounds (octaveKeysRect (scale));
+}
+
+void KeyBrd::paint (juce::Graphics& g)
+{
+    const float s = scale;
+    auto rect = [s] (int x, int y, int w, int h) { return juce::Rectangle<int> (scaled (x, s), scaled (y, s), scaled (w, s), scaled (h, s)); };
+    auto font = [s] (float height) { return juce::Font ("Arial", (float) scaled (height, s), juce::Font::plain); };
+
+    g.fillAll (juce::Colour (0xff111214));
+    g.drawImage (frameImage, 0, 0, scaled (1506, s), scaled (272, s), 0, 0, 1506, 272);
+
+    g.setColour (juce::Colours::white);
+    g.setFont (font (8.0f));
+    g.drawText ("GLIDE", rect (108, 65, 50, 16), juce::Justification::centred, true);
+    g.drawText ("RELEASE", rect (108, 103, 50, 16), juce::Justification::centred, true);
+
+    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x7b));
+    const int glowWidth = (int) (168.0f * s * 0.56f);
+    const int glowHeight = (int) (291.0f * s * 0.56f);
+
+    for (int x : { 54, 112 })
+        g.drawImage (glowImage, scaled (x, s), scaled (100, s), glowWidth, glowHeight, 0, 0, 168, 291);
+
+    g.setColour (juce::Colours::white);
+    g.drawText ("PITCH", rect (84, 231, 30, 16), juce::Justification::centred, true);
+    g.drawText ("MOD", rect (133, 231, 50, 16), juce::Justification::centred, true);
+
+    g.setFont (font (12.0f));
+    g.drawText ("Note Velocity:", rect (1330, 38, 75, 16), juce::Justification::centredLeft, true);
+}
+
+void KeyBrd::paintOverChildren (juce::Graphics& g)
+{
+    // Over the piano's top edge, as if the lip of the case shaded the keys.
+    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0xc7));
+    const auto area = juce::Rectangle<int> (scaled (32, scale), scaled (32, scale), scaled (1440, scale), scaled (78, scale));
+    g.drawImage (shadowImage, area.getX(), area.getY(), area.getWidth(), area.getHeight(), 0, 0, 1440, 78);
+}

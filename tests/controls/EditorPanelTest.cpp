@@ -1,0 +1,173 @@
+#include "ControlTestHelpers.h"
+
+#include "controls/EditorPanel.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    using R = juce::Rectangle<int>;
+
+    // The panel as the editor builds it, laid out at a scale.
+    struct Panel
+    {
+        explicit Panel (float scale)
+        {
+            panel.SetInitial();
+            panel.setBounds (0, 23, (int) (1505.0f * scale), (int) (444.0f * scale));
+            panel.ScaleMe (scale);
+            panel.setVisible (true);
+        }
+
+        EditorPanel panel;
+    };
+
+    R rectOf (const ControlRect& r) { return { r.x, r.y, r.w, r.h }; }
+
+    bool isWood (juce::Colour c) { return (int) c.getRed() - (int) c.getBlue() > 20; }
+}
+
+TEST (EditorPanel, atScaleOneEveryShownControlLiesOnItsTableRectangle)
+{
+    Panel p (1.0f);
+
+    for (const auto& row : FrontPanelTable::controls)
+    {
+        SCOPED_TRACE (row.id);
+        const auto& c = *p.panel.controls[row.id];
+        EXPECT_EQ (c.paramId, row.id);
+        EXPECT_EQ (c.isVisible(), row.state == ControlState::shown);
+
+        if (row.state != ControlState::shown)
+            continue;
+
+        EXPECT_EQ (c.getBounds(), rectOf (row.bounds));
+        EXPECT_EQ (c.controlType, row.controlType);
+        EXPECT_EQ (c.displayCode, row.displayCode);
+        EXPECT_EQ (c.minValue, 0);
+        EXPECT_EQ (c.maxValue, row.maxValue);
+        EXPECT_EQ (c.valueRange, row.maxValue);
+        EXPECT_EQ (c.baseSize.width, row.bounds.w);
+        EXPECT_EQ (c.baseSize.height, row.bounds.h);
+    }
+
+    EXPECT_EQ (p.panel.fineTune->getBounds(), R (60, 274, 44, 55));
+    EXPECT_EQ (p.panel.lcd->getBounds(), R (703, 62, 123, 68));
+    EXPECT_EQ (p.panel.midiLed->getBounds(), R (864, 93, 8, 8));
+    EXPECT_EQ (p.panel.touchSurface->getBounds(), R (647, 234, 241, 172));
+    EXPECT_EQ (p.panel.touchReadout->getBounds(), R (647, 406, 241, 14));
+}
+
+TEST (EditorPanel, scaledLayoutTruncatesEveryValueSeparately)
+{
+    Panel half (0.5f);
+    EXPECT_EQ (half.panel.controls[17]->getBounds(), R (24, 33, 33, 33));
+    EXPECT_EQ (half.panel.lcd->getBounds(), R (351, 31, 61, 34));
+    EXPECT_EQ (half.panel.touchReadout->getBounds(), R (323, 203, 120, 7));
+    EXPECT_EQ (half.panel.touchSurface->getBounds(), R (323, 117, 120, 86));
+    EXPECT_FLOAT_EQ (half.panel.touchSurface->surfaceSize.x, 120.5f);
+    EXPECT_FLOAT_EQ (half.panel.touchSurface->crossSize, 10.0f);
+    EXPECT_FLOAT_EQ (half.panel.controls[17]->scale, 0.5f);
+    EXPECT_FLOAT_EQ (half.panel.lcd->scale, 0.5f);
+
+    // The read-out's cells keep their construction size; its font follows.
+    EXPECT_EQ (half.panel.touchReadout->bounds, R (647, 406, 241, 14));
+    EXPECT_FLOAT_EQ (half.panel.touchReadout->scale, 1.0f);
+    EXPECT_FLOAT_EQ (half.panel.touchReadout->fontSize, 6.0f);
+
+    // The MIDI dot keeps its size; only its place follows the scale.
+    for (float scale : { 0.5f, 0.65f, 1.3f })
+    {
+        Panel p (scale);
+        EXPECT_EQ (p.panel.midiLed->getBounds(), R ((int) (864.0f * scale), (int) (93.0f * scale), 8, 8)) << scale;
+    }
+
+    // Laying out again at 1.0 restores the table rectangles exactly.
+    half.panel.ScaleMe (1.0f);
+    EXPECT_EQ (half.panel.controls[66]->getBounds(), R (1286, 382, 70, 44));
+}
+
+TEST (EditorPanel, holdsOneHundredAndTwelveControlsInIdOrder)
+{
+    Panel p (1.0f);
+    ASSERT_EQ (p.panel.controls.size(), FrontPanelTable::controlCount);
+
+    for (int id = 0; id < p.panel.controls.size(); ++id)
+    {
+        EXPECT_EQ (p.panel.controls[id]->paramId, id);
+        EXPECT_EQ (p.panel.control (id), p.panel.controls[id]);
+        EXPECT_EQ (p.panel.controls[id]->getParentComponent(), &p.panel);
+        EXPECT_EQ (p.panel.controls[id]->isVisible(), id >= 17 && id <= 66) << id;
+    }
+
+    // "Osc 3 Freq" names two controls, the knob 22 and the switch 59.
+    EXPECT_EQ (p.panel.controls[22]->name, "Osc 3 Freq");
+    EXPECT_EQ (p.panel.controls[59]->name, "Osc 3 Freq");
+    EXPECT_EQ (p.panel.controls[22]->controlType, ZelCont::bigKnob);
+    EXPECT_EQ (p.panel.controls[59]->controlType, ZelCont::redVerticalSwitch);
+
+    // The holders 0 to 16 keep their names and display codes, without limits.
+    EXPECT_EQ (p.panel.controls[5]->name, "Pot Map 2 dir");
+    EXPECT_EQ (p.panel.controls[5]->displayCode, 82);
+    EXPECT_EQ (p.panel.controls[5]->maxValue, 0);
+
+    const ZelCont* envelopeControls[] = { p.panel.filterAttack, p.panel.filterDecay, p.panel.filterSustain,
+                                          p.panel.filterRelease, p.panel.volumeAttack, p.panel.volumeDecay,
+                                          p.panel.volumeSustain, p.panel.volumeRelease };
+
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ (envelopeControls[i], p.panel.controls[37 + i]);
+}
+
+TEST (EditorPanel, fineTuneKnobIsShownButNeverReacts)
+{
+    Panel p (1.0f);
+    auto& knob = *p.panel.fineTune;
+    EXPECT_EQ (knob.paramId, 100);
+    EXPECT_NE (&knob, p.panel.controls[100]);
+    EXPECT_TRUE (knob.isVisible());
+    EXPECT_FALSE (knob.isEnabled());
+    EXPECT_EQ (knob.maxValue, 255);
+    EXPECT_EQ (knob.frameIndex, 0);
+    EXPECT_TRUE (knob.text.isEmpty());
+
+    // A click on its place reaches the panel, not the knob.
+    EXPECT_EQ (p.panel.getComponentAt (80, 300), &p.panel);
+}
+
+TEST (EditorPanel, skinAndWoodAreDrawnAtTruncatedScaledSizes)
+{
+    Panel p (1.3f);
+    EXPECT_TRUE (p.panel.isOpaque());
+    EXPECT_NE (p.panel.getCachedComponentImage(), nullptr);
+
+    // Only the panel's own drawing, into an image larger than the panel.
+    juce::Image image (juce::Image::ARGB, 2000, 620, true);
+    {
+        juce::Graphics g (image);
+        p.panel.paint (g);
+    }
+
+    auto drawn = [&image] (int x, int y) { return image.getPixelAt (x, y).getAlpha() == 255; };
+    EXPECT_TRUE (drawn (1955, 576));
+    EXPECT_FALSE (drawn (1956, 0));
+    EXPECT_FALSE (drawn (0, 577));
+
+    // Each wood piece 16 x 576: left at x 0, right at int(1492 x 1.3) = 1939.
+    EXPECT_TRUE (isWood (image.getPixelAt (15, 575)));
+    EXPECT_FALSE (isWood (image.getPixelAt (16, 300)));
+    EXPECT_FALSE (isWood (image.getPixelAt (8, 576)));
+    EXPECT_TRUE (isWood (image.getPixelAt (1939, 300)));
+    EXPECT_TRUE (isWood (image.getPixelAt (1954, 300)));
+    EXPECT_FALSE (isWood (image.getPixelAt (1938, 300)));
+}
+
+TEST (EditorPanel, paintsHeadlessWithItsControls)
+{
+    Panel p (0.65f);
+    p.panel.controls[17]->ValueChanged (128, "128");
+    const auto image = ControlTest::paintToImage (p.panel);
+    EXPECT_EQ (image.getWidth(), 978);
+    EXPECT_EQ (image.getHeight(), 288);
+    EXPECT_GT (ControlTest::paintedPixels (image), 978 * 288 / 2);
+}
