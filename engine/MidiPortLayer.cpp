@@ -126,12 +126,14 @@ bool MidiOutputPort::enqueue (const QueuedMessage& message, bool wakeDeliveryThr
     if (! accepting.load (std::memory_order_acquire))
         return false;
 
-    // Counted before the delivery thread can see it, so the count never dips below zero.
-    numWaiting.fetch_add (1, std::memory_order_relaxed);
+    // Counted before the delivery thread can see it, so the count never dips
+    // below zero, and so that the delivery thread, which compares the count
+    // with what it holds before it sleeps, knows a message is on its way.
+    numWaiting.fetch_add (1);
 
     if (! queue.push (message))
     {
-        numWaiting.fetch_sub (1, std::memory_order_relaxed);
+        numWaiting.fetch_sub (1);
         return false;
     }
 
@@ -144,10 +146,10 @@ bool MidiOutputPort::enqueue (const QueuedMessage& message, bool wakeDeliveryThr
 void MidiOutputPort::wake() noexcept
 {
     // Post only when the delivery thread has said it is going to sleep, so a
-    // burst of messages costs one wake-up instead of one per message.
-    std::atomic_thread_fence (std::memory_order_seq_cst);
-
-    if (deliveryThreadSleeping.load (std::memory_order_relaxed) && deliveryThreadSleeping.exchange (false))
+    // burst of messages costs one wake-up instead of one per message. The
+    // count went up before this read; the delivery thread sets the flag before
+    // it reads the count: one of the two always sees the other.
+    if (deliveryThreadSleeping.load() && deliveryThreadSleeping.exchange (false))
         wakeSignal->post();
 }
 
@@ -218,9 +220,15 @@ void MidiOutputPort::deliveryLoop()
     while (! deliveryThread->threadShouldExit())
     {
         QueuedMessage message;
+        const auto drainTime = now();
 
         while (queue.pop (message))
         {
+            // A message that is already due counts as due now: immediate
+            // sends are stamped with the coarser millisecond counter, and
+            // must not overtake each other by the fraction it drops.
+            message.dueTimeMs = std::max (message.dueTimeMs, drainTime);
+
             // Insert after every message due at the same time or earlier, so
             // that equal due times keep the order of queueing.
             const auto position = std::upper_bound (pendingByDueTime.begin(), pendingByDueTime.end(), message.dueTimeMs,
@@ -238,7 +246,7 @@ void MidiOutputPort::deliveryLoop()
             deliverMessage (due.heapBytes != nullptr ? due.heapBytes : due.inlineBytes, due.numBytes);
             delete[] due.heapBytes;
             due.heapBytes = nullptr;
-            numWaiting.fetch_sub (1, std::memory_order_relaxed);
+            numWaiting.fetch_sub (1);
         }
 
         pendingByDueTime.erase (pendingByDueTime.begin(), pendingByDueTime.begin() + (std::ptrdiff_t) numDue);
@@ -246,10 +254,9 @@ void MidiOutputPort::deliveryLoop()
         if (deliveryThread->threadShouldExit())
             break;
 
-        deliveryThreadSleeping.store (true, std::memory_order_relaxed);
-        std::atomic_thread_fence (std::memory_order_seq_cst);
+        deliveryThreadSleeping.store (true);
 
-        if (queue.approximateSize() == 0)
+        if (numWaiting.load() <= (int) pendingByDueTime.size())
         {
             if (pendingByDueTime.empty())
                 wakeSignal->wait (-1.0);
@@ -257,7 +264,7 @@ void MidiOutputPort::deliveryLoop()
                 wakeSignal->wait (std::max (0.0, pendingByDueTime.front().dueTimeMs - now()));
         }
 
-        deliveryThreadSleeping.store (false, std::memory_order_relaxed);
+        deliveryThreadSleeping.store (false);
     }
 }
 

@@ -34,7 +34,8 @@ public:
 // An opened output device. Messages are queued with the time they are due
 // (the framework's millisecond counter, see now()) and sent by the port's own
 // delivery thread in order of due time; messages due at the same time leave
-// in the order they were queued. A message due in the past leaves at once.
+// in the order they were queued. A message already due when the delivery
+// thread picks it up leaves at once, after those picked up before it.
 class MidiOutputPort
 {
 public:

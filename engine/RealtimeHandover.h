@@ -98,15 +98,6 @@ public:
         }
     }
 
-    // Any thread; a snapshot that may be stale as soon as it is returned.
-    uint32_t approximateSize() const noexcept
-    {
-        const auto in = enqueuePosition.load (std::memory_order_relaxed);
-        const auto out = dequeuePosition.load (std::memory_order_relaxed);
-        const auto size = (int32_t) (in - out);
-        return size < 0 ? 0u : (uint32_t) size;
-    }
-
 private:
     struct Slot
     {

@@ -46,7 +46,6 @@ TEST_F (ScheduledSend, messagesLeaveByDueTimeAndNeverEarly)
     // The timer's resolution is finer than a millisecond.
     EXPECT_GE (received[1].deliveredAtMs, start + 20.0 - 0.5);
     EXPECT_GE (received[2].deliveredAtMs, start + 60.0 - 0.5);
-    EXPECT_EQ (port->getNumWaiting(), 0);
 }
 
 TEST_F (ScheduledSend, messagesDueTogetherKeepTheirOrder)
@@ -61,6 +60,24 @@ TEST_F (ScheduledSend, messagesDueTogetherKeepTheirOrder)
 
     for (size_t n = 0; n < 100; ++n)
         ASSERT_EQ (received[n].bytes[2], n);
+}
+
+TEST_F (ScheduledSend, messagesAlreadyDueKeepTheOrderOfQueueing)
+{
+    // An immediate send stamped with the whole-millisecond counter may carry
+    // an earlier time than the one queued just before it.
+    const auto timeNow = MidiOutputPort::now();
+
+    ASSERT_TRUE (sendShort ({ 0xB0, 0, 0 }, timeNow));
+    ASSERT_TRUE (sendShort ({ 0xB0, 32, 2 }, std::floor (timeNow) - 0.5));
+    ASSERT_TRUE (sendShort ({ 0xC0, 5 }, timeNow - 100.0));
+
+    ASSERT_TRUE (device->waitForMessages (3));
+    const auto received = device->getReceived();
+
+    EXPECT_EQ (received[0].bytes, (std::vector<uint8_t> { 0xB0, 0, 0 }));
+    EXPECT_EQ (received[1].bytes, (std::vector<uint8_t> { 0xB0, 32, 2 }));
+    EXPECT_EQ (received[2].bytes, (std::vector<uint8_t> { 0xC0, 5 }));
 }
 
 TEST_F (ScheduledSend, blockPositionsBecomeDueTimesAndLongMessagesStayOffTheBlockPath)

@@ -271,62 +271,74 @@ juce::String VirtualMidiPorts::makeIdentifier (const juce::String& name)
     return "virtual-" + juce::String (nextIdentifier++) + "-" + name;
 }
 
+namespace
+{
+template <typename Device>
+Device& insertDevice (std::vector<std::shared_ptr<Device>>& devices, const juce::String& name, int position, const juce::String& identifier)
+{
+    auto device = std::make_shared<Device> (name, identifier);
+    const auto at = position < 0 || position > (int) devices.size() ? devices.end() : devices.begin() + position;
+    return **devices.insert (at, std::move (device));
+}
+
+template <typename Device>
+void eraseDevice (std::vector<std::shared_ptr<Device>>& devices, const Device& device)
+{
+    devices.erase (std::remove_if (devices.begin(), devices.end(), [&] (const auto& d) { return d.get() == &device; }), devices.end());
+}
+
+template <typename Device, typename Matches>
+std::shared_ptr<Device> findDevice (const std::vector<std::shared_ptr<Device>>& devices, Matches&& matches)
+{
+    for (const auto& device : devices)
+        if (matches (*device))
+            return device;
+
+    return nullptr;
+}
+
+template <typename Device>
+void describeDevices (const std::vector<std::shared_ptr<Device>>& devices, juce::Array<MidiPortInfo>& descriptions)
+{
+    for (const auto& device : devices)
+        descriptions.add ({ device->name, device->identifier });
+}
+} // namespace
+
 VirtualMidiPorts::InputDevice& VirtualMidiPorts::addInput (const juce::String& name, int position, juce::String identifier)
 {
     const std::lock_guard<std::mutex> lock (listMutex);
-
-    if (identifier.isEmpty())
-        identifier = makeIdentifier (name);
-
-    auto device = std::make_shared<InputDevice> (name, identifier);
-    const auto at = position < 0 || position > (int) inputs.size() ? inputs.end() : inputs.begin() + position;
-    return **inputs.insert (at, std::move (device));
+    return insertDevice (inputs, name, position, identifier.isEmpty() ? makeIdentifier (name) : identifier);
 }
 
 VirtualMidiPorts::OutputDevice& VirtualMidiPorts::addOutput (const juce::String& name, int position, juce::String identifier)
 {
     const std::lock_guard<std::mutex> lock (listMutex);
-
-    if (identifier.isEmpty())
-        identifier = makeIdentifier (name);
-
-    auto device = std::make_shared<OutputDevice> (name, identifier);
-    const auto at = position < 0 || position > (int) outputs.size() ? outputs.end() : outputs.begin() + position;
-    return **outputs.insert (at, std::move (device));
+    return insertDevice (outputs, name, position, identifier.isEmpty() ? makeIdentifier (name) : identifier);
 }
 
 void VirtualMidiPorts::removeInput (const InputDevice& device)
 {
     const std::lock_guard<std::mutex> lock (listMutex);
-    inputs.erase (std::remove_if (inputs.begin(), inputs.end(), [&] (const auto& d) { return d.get() == &device; }), inputs.end());
+    eraseDevice (inputs, device);
 }
 
 void VirtualMidiPorts::removeOutput (const OutputDevice& device)
 {
     const std::lock_guard<std::mutex> lock (listMutex);
-    outputs.erase (std::remove_if (outputs.begin(), outputs.end(), [&] (const auto& d) { return d.get() == &device; }), outputs.end());
+    eraseDevice (outputs, device);
 }
 
 VirtualMidiPorts::InputDevice* VirtualMidiPorts::findInput (const juce::String& name) const
 {
     const std::lock_guard<std::mutex> lock (listMutex);
-
-    for (const auto& device : inputs)
-        if (device->name == name)
-            return device.get();
-
-    return nullptr;
+    return findDevice (inputs, [&] (const InputDevice& d) { return d.name == name; }).get();
 }
 
 VirtualMidiPorts::OutputDevice* VirtualMidiPorts::findOutput (const juce::String& name) const
 {
     const std::lock_guard<std::mutex> lock (listMutex);
-
-    for (const auto& device : outputs)
-        if (device->name == name)
-            return device.get();
-
-    return nullptr;
+    return findDevice (outputs, [&] (const OutputDevice& d) { return d.name == name; }).get();
 }
 
 juce::Array<MidiPortInfo> VirtualMidiPorts::getAvailableDevices (bool isInput)
@@ -335,11 +347,9 @@ juce::Array<MidiPortInfo> VirtualMidiPorts::getAvailableDevices (bool isInput)
     juce::Array<MidiPortInfo> devices;
 
     if (isInput)
-        for (const auto& device : inputs)
-            devices.add ({ device->name, device->identifier });
+        describeDevices (inputs, devices);
     else
-        for (const auto& device : outputs)
-            devices.add ({ device->name, device->identifier });
+        describeDevices (outputs, devices);
 
     return devices;
 }
@@ -350,10 +360,7 @@ std::unique_ptr<MidiInputPort> VirtualMidiPorts::openInput (const juce::String& 
 
     {
         const std::lock_guard<std::mutex> lock (listMutex);
-
-        for (const auto& candidate : inputs)
-            if (candidate->identifier == identifier)
-                device = candidate;
+        device = findDevice (inputs, [&] (const InputDevice& d) { return d.identifier == identifier; });
     }
 
     if (device == nullptr || device->failsToOpen)
@@ -368,10 +375,7 @@ std::unique_ptr<MidiOutputPort> VirtualMidiPorts::openOutput (const juce::String
 
     {
         const std::lock_guard<std::mutex> lock (listMutex);
-
-        for (const auto& candidate : outputs)
-            if (candidate->identifier == identifier)
-                device = candidate;
+        device = findDevice (outputs, [&] (const OutputDevice& d) { return d.identifier == identifier; });
     }
 
     if (device == nullptr || device->failsToOpen)

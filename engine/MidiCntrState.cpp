@@ -1,0 +1,615 @@
+#include "engine/MidiCntrState.h"
+
+#include "engine/AtomicFileWriter.h"
+
+#include <cstring>
+
+//==============================================================================
+MidiCntrState::ListenerList::ListenerList()
+{
+    current.replace (new Snapshot());
+}
+
+MidiCntrState::ListenerList::~ListenerList()
+{
+    delete current.replace (nullptr);
+}
+
+bool MidiCntrState::ListenerList::add (MidiCntrStateListener* listener)
+{
+    if (listener == nullptr || contains (listener))
+        return false;
+
+    auto* next = new Snapshot (*current.get());
+    next->add (listener);
+    delete current.replace (next);
+    return true;
+}
+
+void MidiCntrState::ListenerList::remove (MidiCntrStateListener* listener)
+{
+    if (! contains (listener))
+        return;
+
+    auto* next = new Snapshot (*current.get());
+    next->removeFirstMatchingValue (listener);
+    delete current.replace (next);
+}
+
+bool MidiCntrState::ListenerList::contains (MidiCntrStateListener* listener) const
+{
+    return current.get()->contains (listener);
+}
+
+int MidiCntrState::ListenerList::size() const
+{
+    return current.get()->size();
+}
+
+void MidiCntrState::ListenerList::callEach (MidiCntrState& state) const noexcept
+{
+    current.withTarget ([&state] (const Snapshot& snapshot)
+    {
+        for (int i = snapshot.size(); --i >= 0;)
+            snapshot.getUnchecked (i)->handle_Update (&state);
+    });
+}
+
+//==============================================================================
+juce::File MidiCntrState::getSettingsFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getSiblingFile ("QuilloSettings");
+}
+
+juce::File MidiCntrState::getSettingsFile() { return getSettingsFolder().getChildFile ("tqplugzel.dat"); }
+juce::File MidiCntrState::getPortsFile() { return getSettingsFolder().getChildFile ("tqplports.dat"); }
+juce::File MidiCntrState::getBankDataFile() { return getSettingsFolder().getChildFile ("tqquillodata.dat"); }
+
+//==============================================================================
+MidiCntrState::MidiCntrState() = default;
+
+MidiCntrState::~MidiCntrState()
+{
+    // A state that never started holds nothing of the user's: saving it would
+    // overwrite the files with empty lists.
+    if (! banks.isEmpty())
+    {
+        ReadWriteIni (1);
+        saveBankDataFile();
+    }
+
+    // The ports go first, so that no MIDI input arrives while the rest is torn down.
+    midiPorts.reset();
+    banks.clear();
+    editBank.reset();
+    handlerComp.reset();
+}
+
+void MidiCntrState::InitializeMe()
+{
+    noteStates.clearQuick();
+    noteStates.ensureStorageAllocated (128);  // notes 0 to 127 never make the table grow
+    noteStates.insertMultiple (0, 0, 127);
+
+    SetAutoParam();
+    ReadWriteIni (0);
+
+    {
+        const juce::ScopedLock lock (settingsLock);
+
+        for (int i = 0; i < numUnusedSettingsEntries; ++i)
+            settings.add ("0");
+    }
+
+    const auto channel = getSettingsEntryValue (41);
+
+    if (channel < 1 || channel > 16)
+    {
+        midiChannel.store (1);
+        setSettingsEntry (41, "1");
+    }
+    else
+    {
+        midiChannel.store (channel);
+    }
+
+    for (int bank = 0; bank < 8; ++bank)
+        banks.add (new AutoBank (bank));
+
+    loadBanks();
+
+    editBank = std::make_unique<AutoBank> (0);
+    editBank->Initialize_Bank();
+
+    handlerComp = std::make_unique<HandlerComp>();
+    midiPorts = std::make_unique<MIDI_PORTS_Control>();
+
+    ReadWritePorts (0);
+    reopenSavedPort (true);
+    reopenSavedPort (false);
+
+   #if ! QUILLO_CONTROL_BUILD
+    clockSend.store (getSettingsEntryValue (43) == 1);
+   #endif
+
+    hostIsLogic = getHostType() == 6 ? 1 : 0;
+
+    if (getSettingsEntryValue (10) != 333)
+    {
+        const char* latencyDefaults[] = { "333", "0", "0", "0", "0", "0", "0", "402", "0" };
+
+        for (int i = 0; i < 9; ++i)
+            setSettingsEntry (10 + i, latencyDefaults[i]);
+    }
+
+    latencyRangeId.store (hostIsLogic == 1 ? getSettingsEntryValue (17) : 0);
+
+    const int latencyEntries[] = { 11, 12, 13, 14, 15, 16, 18 };
+
+    for (size_t i = 0; i < latencyValues.size(); ++i)
+        latencyValues[i].store (getSettingsEntryValue (latencyEntries[i]));
+
+    numLatencyValues.store ((int) latencyValues.size());
+}
+
+void MidiCntrState::loadBanks()
+{
+    bool loaded = false;
+    const auto file = getBankDataFile();
+
+    // The file is recognised by its size alone; its tags are not compared.
+    if (file.existsAsFile() && file.getSize() == bankDataFileSize)
+    {
+        juce::MemoryBlock image;
+
+        if (file.loadFileAsData (image) && (int) image.getSize() == bankDataFileSize)
+        {
+            for (int bank = 0; bank < numStoredBanks; ++bank)
+                banks[bank]->bankData.copyFrom (image.begin() + 14 + bank * bankDataBytes, 0, (size_t) bankDataBytes);
+
+            loaded = true;
+        }
+    }
+
+    if (! loaded)
+        for (int bank = 0; bank < numStoredBanks; ++bank)
+            banks[bank]->PreloadFactoryData (0, bank);
+
+    banks[7]->PreloadFactoryData (0, 0);
+}
+
+void MidiCntrState::saveBankDataFile()
+{
+    juce::MemoryBlock image ((size_t) bankDataFileSize, true);
+    auto* bytes = static_cast<char*> (image.getData());
+
+    std::memcpy (bytes, bankDataHeadTag, 14);
+
+    for (int bank = 0; bank < numStoredBanks && bank < banks.size(); ++bank)
+        image.copyFrom (banks[bank]->bankData.getData(), 14 + bank * bankDataBytes,
+                        juce::jmin ((size_t) bankDataBytes, banks[bank]->bankData.getSize()));
+
+    std::memcpy (bytes + bankDataFileSize - 13, bankDataTailTag, 13);
+
+    writeFileAtomically (getBankDataFile(), image.getData(), image.getSize());
+}
+
+void MidiCntrState::reopenSavedPort (bool isInput)
+{
+    const auto savedName = savedPortNames[isInput ? 0 : 1];
+    const auto available = midiPorts->getPortLayer().getAvailableDevices (isInput);
+
+    int match = -1;
+
+    if (savedName.length() >= 3)
+    {
+        for (int i = 0; i < available.size() && match < 0; ++i)
+            if (available[i].name == savedName)
+                match = i;
+    }
+
+    if (isInput && midiPorts->inputIndex.load() >= 0)
+        midiPorts->closeDevice (true, midiPorts->inputIndex.load());
+
+    if (match >= 0)
+    {
+        midiPorts->updateDeviceList (isInput);
+        open_Device (isInput, match);
+    }
+}
+
+//==============================================================================
+int MidiCntrState::classifyHost (const juce::String& fullPath, const juce::String& fileName)
+{
+    struct Rule
+    {
+        bool testsFullPath;
+        const char* text;
+        bool caseSensitive;
+        int type;
+    };
+
+    static constexpr Rule rules[] = {
+        { true, "Live 6.", false, 1 },          { true, "Live 7.", false, 2 },
+        { true, "Live 8.", false, 3 },          { false, "Live", false, 4 },
+        { false, "Adobe Premiere", false, 5 },  { false, "Logic", true, 6 },
+        { false, "Pro Tools", false, 9 },       { false, "Cubase 4", false, 14 },
+        { false, "Cubase 5", false, 15 },       { false, "Cubase 6", false, 18 },
+        { false, "Cubase 7", false, 19 },       { false, "Cubase", false, 17 },
+        { true, "Wavelab 7", false, 22 },       { false, "Wavelab", false, 23 },
+        { false, "WaveBurner", false, 27 },     { false, "Digital Performer", true, 28 },
+        { false, "reaper", false, 11 },         { true, "Studio One", false, 29 },
+    };
+
+    for (const auto& rule : rules)
+    {
+        const auto& subject = rule.testsFullPath ? fullPath : fileName;
+
+        if (rule.caseSensitive ? subject.contains (rule.text) : subject.containsIgnoreCase (rule.text))
+            return rule.type;
+    }
+
+    return 0;
+}
+
+int MidiCntrState::getHostType()
+{
+    static const int hostType = []
+    {
+        const auto host = juce::File::getSpecialLocation (juce::File::hostApplicationPath);
+        return classifyHost (host.getFullPathName(), host.getFileName());
+    }();
+
+    return hostType;
+}
+
+//==============================================================================
+void MidiCntrState::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage&)
+{
+    // The synthesizer's messages are not interpreted yet; the input is opened
+    // and started all the same, so its thread already runs as it will.
+}
+
+//==============================================================================
+void MidiCntrState::Internal_UpdInt (uint32_t code) noexcept
+{
+    // While nobody drains the list it keeps the newest codes: the oldest one
+    // makes room. A few rounds are enough; a code that still finds no room
+    // (the drain and other producers racing for the same slots) is dropped.
+    for (int attempt = 0; attempt < 4 && ! updateCodes.push (code); ++attempt)
+    {
+        uint32_t oldest;
+        updateCodes.pop (oldest);
+    }
+
+    listeners.callEach (*this);
+}
+
+void MidiCntrState::Internal_NoteOff (int channel, int note) noexcept
+{
+    if (note < 0 || note > 127)
+        return;
+
+    Internal_UpdInt (updateCode (UPD_HOST_NOTE_OFF, ((uint32_t) (channel - 1) & 0x0F) << 14 | (uint32_t) note));
+}
+
+void MidiCntrState::Internal_ControlChange (int channel, int controller, int value) noexcept
+{
+    if (controller < 0 || controller > 127)
+        return;
+
+    Internal_UpdInt (updateCode (UPD_HOST_CONTROLLER, ((uint32_t) (channel - 1) & 0x0F) << 14
+                                                          | (uint32_t) controller << 7
+                                                          | ((uint32_t) value & 0x7F)));
+}
+
+namespace
+{
+template <typename Value>
+int moveAll (BoundedMpmcQueue<Value>& queue, juce::Array<Value>& destination)
+{
+    int taken = 0;
+    Value value;
+
+    while (queue.pop (value))
+    {
+        destination.add (value);
+        ++taken;
+    }
+
+    return taken;
+}
+} // namespace
+
+int MidiCntrState::takeUpdateCodes (juce::Array<uint32_t>& codes)
+{
+    return moveAll (updateCodes, codes);
+}
+
+void MidiCntrState::addListener (MidiCntrStateListener* listener)
+{
+    const juce::ScopedLock lock (stateLock);
+    listeners.add (listener);
+}
+
+void MidiCntrState::removeListener (MidiCntrStateListener* listener)
+{
+    const juce::ScopedLock lock (stateLock);
+    listeners.remove (listener);
+}
+
+void MidiCntrState::queueEditorNotice (uint8_t notice) noexcept
+{
+    editorNoticeQueue.push (notice);
+}
+
+int MidiCntrState::takeEditorNotices (juce::Array<uint8_t>& notices)
+{
+    return moveAll (editorNoticeQueue, notices);
+}
+
+//==============================================================================
+void MidiCntrState::open_Device (bool isInput, int index)
+{
+    midiPorts->openDevice (isInput, index, *this);
+}
+
+//==============================================================================
+void MidiCntrState::INI_Defaults()
+{
+    const juce::ScopedLock lock (settingsLock);
+
+    settings.clearQuick();
+    settings.add ("3.0.2");
+    settings.add ("-1");
+    settings.add ("-1");
+    settings.add ("100");
+
+    while (settings.size() < numSettingsEntries)
+        settings.add (settings.size() == 7 ? "1" : "0");
+}
+
+juce::String MidiCntrState::ArrayToString (const juce::StringArray& entries)
+{
+    juce::String text;
+
+    for (const auto& entry : entries)
+        text << "^|" << entry << "|^";
+
+    return text;
+}
+
+void MidiCntrState::writeSettingsFile (const juce::StringArray& entries)
+{
+    juce::MemoryOutputStream content;
+    content.writeText (ArrayToString (entries), false, false, "\r\n");
+    writeFileAtomically (getSettingsFile(), content.getData(), content.getDataSize());
+}
+
+void MidiCntrState::ReadWriteIni (int mode)
+{
+    const juce::ScopedLock lock (settingsLock);
+    const auto file = getSettingsFile();
+
+    if (! file.existsAsFile())
+    {
+        // A file that vanished while the plug-in ran is written again from the
+        // list in memory, which holds the user's channel and latencies; the
+        // defaults are only for a first start.
+        if (mode == 0 || settings.isEmpty())
+            INI_Defaults();
+
+        writeSettingsFile (settings);
+        return;
+    }
+
+    if (mode == 1)
+    {
+        writeSettingsFile (settings);
+        return;
+    }
+
+    if (mode != 0)
+        return;
+
+    auto text = file.loadFileAsString();
+
+    if (text.length() < 6)
+        text.clear();
+
+    juce::StringArray records;
+
+    for (int from = 0; records.size() < numSettingsEntries;)
+    {
+        const auto start = text.indexOf (from, "^|");
+        const auto end = text.indexOf (from, "|^");
+
+        if (start < 0 || end < 1)
+            break;
+
+        records.add (end > start + 2 ? text.substring (start + 2, end) : juce::String());
+        from = end + 1;
+    }
+
+    if (records.size() >= 3)
+    {
+        settings = records;
+    }
+    else
+    {
+        INI_Defaults();
+        settingsReset = true;
+    }
+
+    while (settings.size() < numSettingsEntries)
+        settings.add ("0");
+}
+
+void MidiCntrState::SavePortStrings()
+{
+    juce::MemoryOutputStream content;
+
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto name = savedPortNames[i];
+        content.write (name.toRawUTF8(), name.getNumBytesAsUTF8());
+        content.writeByte ((char) (0x0F + i));
+    }
+
+    writeFileAtomically (getPortsFile(), content.getData(), content.getDataSize());
+}
+
+void MidiCntrState::ReadWritePorts (int mode)
+{
+    while (savedPortNames.size() < 3)
+        savedPortNames.add ("NONE");
+
+    const auto file = getPortsFile();
+
+    if (! file.existsAsFile() || mode == 1)
+    {
+        SavePortStrings();
+        return;
+    }
+
+    if (mode != 0)
+        return;
+
+    juce::MemoryBlock content;
+    file.loadFileAsData (content);
+
+    if (content.getSize() < 3)
+    {
+        SavePortStrings();
+        return;
+    }
+
+    const auto* bytes = static_cast<const uint8_t*> (content.getData());
+    const auto size = (int) content.getSize();
+    int inputEnd = -1;
+    int outputEnd = -1;
+
+    for (int i = 0; i < size; ++i)
+    {
+        if (bytes[i] == 0x0F)
+            inputEnd = i;
+        else if (bytes[i] == 0x10)
+            outputEnd = i;
+    }
+
+    if (inputEnd > 0 && outputEnd > 0)
+    {
+        savedPortNames.set (0, juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes), inputEnd));
+        savedPortNames.set (1, outputEnd > inputEnd + 1
+                                   ? juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes + inputEnd + 1), outputEnd - inputEnd - 1)
+                                   : juce::String());
+    }
+}
+
+juce::String MidiCntrState::getSettingsEntry (int index) const
+{
+    const juce::ScopedLock lock (settingsLock);
+    return settings[index];
+}
+
+int MidiCntrState::getSettingsEntryValue (int index) const
+{
+    return getSettingsEntry (index).getIntValue();
+}
+
+void MidiCntrState::setSettingsEntry (int index, const juce::String& text)
+{
+    const juce::ScopedLock lock (settingsLock);
+
+    if (juce::isPositiveAndBelow (index, settings.size()))
+        settings.set (index, text);
+    else if (index >= 0)
+        settings.add (text);
+}
+
+//==============================================================================
+juce::String MidiCntrState::hostParameterName (int index)
+{
+    if (juce::isPositiveAndBelow (index, numSynthHostParameters))
+        return synthHostParameters[index].name;
+
+    switch (index)
+    {
+        case programHostParameter:          return "PROGRAM";
+        case firstControllerHostParameter + 1: return "MOD WHEEL";
+        case firstControllerHostParameter + 7: return "VOLUME";
+        case bankHostParameter:             return "BANK";
+        case pitchBendHostParameter:        return "PITCHBEND";
+        case channelPressureHostParameter:  return "CHANNELPRESS";
+        default: break;
+    }
+
+    if (index >= firstControllerHostParameter && index < firstAftertouchHostParameter)
+        return "CC# " + juce::String (index - firstControllerHostParameter);
+
+    if (index >= firstAftertouchHostParameter && index < pitchBendHostParameter)
+        return "AT# " + juce::String (index - firstAftertouchHostParameter);
+
+    return {};
+}
+
+void MidiCntrState::SetAutoParam()
+{
+    paramMax.clearQuick();
+    paramDisplayCode.clearQuick();
+    patchToHost.clearQuick();
+    paramWord.clearQuick();
+
+    for (int h = 0; h < paramMaxEntries; ++h)
+    {
+        int16_t maximum = 127;
+
+        if (h < numSynthHostParameters)
+            maximum = synthHostParameters[h].maximum;
+        else if (h == bankHostParameter)
+            maximum = 6;
+        else if (h == pitchBendHostParameter)
+            maximum = 16383;
+
+        paramMax.add (maximum);
+    }
+
+    for (const auto& parameter : synthHostParameters)
+        paramDisplayCode.add (parameter.displayCode);
+
+    for (int p = 0; p < parameterMapEntries; ++p)
+        patchToHost.add ((uint16_t) (p >= 17 && p <= 516 ? p - 17 : 0));
+
+    for (int h = 0; h < parameterMapEntries; ++h)
+        paramWord.add ((uint16_t) (h < 500 ? h + 17 : 0));
+}
+
+int MidiCntrState::getSynthParameterRaw (int hostParameterIndex) const
+{
+    if (! juce::isPositiveAndBelow (hostParameterIndex, numSynthHostParameters) || paramWord.isEmpty())
+        return 0;
+
+    const int word = paramWord[hostParameterIndex];
+
+    if (word >= firstTouchPatchParam && word < firstTouchPatchParam + 4)
+        return touchValues[(size_t) (word - firstTouchPatchParam)].load();
+
+    if (editBank == nullptr)
+        return 0;
+
+    const int value = editBank->patch[word];
+    return word >= 17 && word <= 45 ? (value >> 8) & 0xFF : value;
+}
+
+int MidiCntrState::sampleRateIndexFor (int sampleRateHz) noexcept
+{
+    switch (sampleRateHz)
+    {
+        case 48000:  return 1;
+        case 88200:  return 2;
+        case 96000:  return 3;
+        case 176400: return 4;
+        case 192000: return 5;
+        default:     return 0;
+    }
+}

@@ -1,0 +1,322 @@
+#pragma once
+
+#include "data/AutoBank.h"
+#include "engine/HandlerComp.h"
+#include "engine/MIDI_PORTS_Control.h"
+#include "engine/RealtimeHandover.h"
+
+#include <juce_audio_devices/juce_audio_devices.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+class MidiCntrState;
+
+// What the editor implements to hear of new update codes. handle_Update runs
+// on the thread that queued the code (MIDI input, audio, host parameter or
+// message thread): it must only schedule work for the message thread.
+class MidiCntrStateListener
+{
+public:
+    virtual ~MidiCntrStateListener() = default;
+    virtual void handle_Update (MidiCntrState* state) = 0;
+};
+
+// The controller state: one per plug-in instance, held by the processor. It
+// keeps the banks and the edit buffer, the settings, the MIDI ports, the
+// automation queue for the host and the update codes for the editor, and it is
+// the callback of the open synthesizer input.
+//
+// Threads: construction, InitializeMe and destruction run on the thread that
+// creates the processor. Fields that several threads write or read are atomic
+// (their comments say so); the update codes and the automation queue are
+// handed over through queues; stateLock guards hostMidiOut, noteStates and
+// changes of the listener list; settingsLock guards settings.
+class MidiCntrState : public juce::MidiInputCallback
+{
+public:
+    //==============================================================================
+    // Update codes for the editor: kind in bits 18 to 31, the MIDI channel less
+    // one in bits 14 to 17 where the kind carries one, the payload below.
+    enum StateUpdateKind : uint32_t
+    {
+        UPD_SYNTH_NOTE_OFF = 8,
+        UPD_SYNTH_NOTE_ON = 9,
+        UPD_SYNTH_CONTROLLER = 11,
+        UPD_PITCH_BEND = 14,
+        UPD_PARAM_VALUE = 16,
+        UPD_EDIT_BUFFER_LOADED = 17,
+        UPD_SYNTH_ONLINE = 18,
+        UPD_POLL_SENT = 19,
+        UPD_SYSEX_RECEIVED = 20,
+        UPD_BANK_RECEIVE_ENDED = 22,
+        UPD_BANK_RECEIVE_PROGRESS = 23,
+        UPD_PROGRAM_STORED = 24,
+        UPD_BANK_RECEIVED = 25,
+        UPD_HOST_CONTROLLER = 32,
+        UPD_HOST_NOTE_ON = 33,
+        UPD_HOST_NOTE_OFF = 34,
+        UPD_HOST_PITCH_BEND = 35
+    };
+
+    static constexpr uint32_t updateCode (StateUpdateKind kind, uint32_t payload = 0) noexcept
+    {
+        return ((uint32_t) kind << 18) | payload;
+    }
+
+    static constexpr uint32_t updateCodeKind (uint32_t code) noexcept { return code >> 18; }
+
+    // Codes from this value on come from the host's MIDI input.
+    static constexpr uint32_t firstHostUpdateCode = 0x800000;
+
+    // Update codes queued while no editor drains them are kept up to this
+    // number; beyond it the oldest code gives way to the newest. An open
+    // editor drains at every asynchronous update, far below this bound.
+    static constexpr uint32_t updateCodeCapacity = 32768;
+
+    // The one editor notice: the host selected a program while the
+    // host-program dialog is open.
+    static constexpr uint8_t hostProgramNotice = 0xB4;
+
+    //==============================================================================
+    // Host parameters 0 to 55: the synthesizer parameters (patchParam = index
+    // + 17) and the touch surface's X, Y, A and G.
+    struct SynthHostParameter
+    {
+        const char* name;
+        int16_t maximum;
+        uint16_t displayCode;
+    };
+
+    static constexpr int numHostParameters = 315;
+    static constexpr int numSynthHostParameters = 56;
+    static constexpr int programHostParameter = 56;
+    static constexpr int firstControllerHostParameter = 57;
+    static constexpr int bankHostParameter = 89;        // controller 32, the bank select
+    static constexpr int firstAftertouchHostParameter = 185;
+    static constexpr int pitchBendHostParameter = 313;
+    static constexpr int channelPressureHostParameter = 314;
+    static constexpr int firstTouchPatchParam = 69;     // touch X; Y, A, G follow
+
+    static constexpr SynthHostParameter synthHostParameters[numSynthHostParameters] = {
+        { "LFO Rate", 255, 17 },         { "Glide Rate", 255, 17 },     { "Mod Wheel Amt", 255, 17 },
+        { "Pedal Amt", 255, 17 },        { "Osc 2 Freq", 255, 18 },     { "Osc 3 Freq", 255, 18 },
+        { "Osc 1 Wave", 255, 17 },       { "Osc 2 Wave", 255, 17 },     { "Osc 3 Wave", 255, 17 },
+        { "Filter Spacing", 255, 18 },   { "Ext Audio", 255, 17 },      { "Osc 1 level", 255, 17 },
+        { "Osc 2 level", 255, 17 },      { "Osc 3 level", 255, 17 },    { "Noise level", 255, 17 },
+        { "Filter Cutoff", 255, 17 },    { "Filter Res", 255, 17 },     { "Filter Env Amt", 255, 18 },
+        { "Filter kb Amt", 255, 17 },    { "Head Phone Amt", 255, 17 }, { "Filter Attack", 255, 17 },
+        { "Filter Decay", 255, 17 },     { "Filter Sustain", 255, 17 }, { "Filter Release", 255, 17 },
+        { "Volume Attack", 255, 17 },    { "Volume Decay", 255, 17 },   { "Volume Sustain", 255, 17 },
+        { "Volume Release", 255, 17 },   { "Master Volume", 255, 17 },  { "LFO Sync", 3, 46 },
+        { "Wheel Src", 5, 47 },          { "Wheel Dst", 5, 48 },        { "Wheel Shaping", 3, 49 },
+        { "Pedal Src", 5, 47 },          { "Pedal Dst", 5, 48 },        { "Pedal Shaping", 3, 49 },
+        { "Octave osc 1", 5, 53 },       { "Octave osc 2", 5, 53 },     { "Octave osc 3", 5, 53 },
+        { "Osc 1-2 Sync", 1, 58 },       { "Osc 3-1 FM", 1, 58 },       { "Osc 3 KB Ctrl", 1, 56 },
+        { "Osc 3 Freq", 1, 59 },         { "Ext Audio on/off", 1, 58 }, { "Osc 1 on/off", 1, 58 },
+        { "Osc 2 on/off", 1, 58 },       { "Osc 3 on/off", 1, 58 },     { "noise on/off", 1, 58 },
+        { "Filter Mode", 1, 65 },        { "Env KB Gate", 1, 66 },      { "Release on/Off", 1, 67 },
+        { "Glide on/off", 1, 68 },       { "Touch Surf X", 127, 222 },  { "Touch Surf Y", 127, 222 },
+        { "Touch Surf A", 127, 222 },    { "Touch Surf G", 127, 222 }
+    };
+
+    // Any thread. The host's name of a parameter; empty outside 0 to 314.
+    static juce::String hostParameterName (int hostParameterIndex);
+
+    // Table sizes.
+    static constexpr int paramMaxEntries = 556;
+    static constexpr int parameterMapEntries = 1000;
+
+    //==============================================================================
+    // Files, all in the folder "QuilloSettings" beside the user's
+    // application-data folder.
+    static constexpr int numSettingsEntries = 60;
+    static constexpr int numUnusedSettingsEntries = 32;
+    static constexpr int numStoredBanks = 7;                 // banks A to G; H is never stored
+    static constexpr int bankDataBytes = 51200;
+    static constexpr const char* bankDataHeadTag = "*TalisarData >";
+    static constexpr const char* bankDataTailTag = "< TalisarData";
+    static constexpr int bankDataFileSize = 14 + numStoredBanks * bankDataBytes + 13;
+
+    static juce::File getSettingsFolder();
+    static juce::File getSettingsFile();   // "tqplugzel.dat"
+    static juce::File getPortsFile();      // "tqplports.dat"
+    static juce::File getBankDataFile();   // "tqquillodata.dat"
+
+    //==============================================================================
+    // Defaults only: nothing is read from disk and no port is touched.
+    MidiCntrState();
+
+    // Saves the settings and banks A to G, then closes the ports (so no more
+    // input arrives) and deletes what the state owns.
+    ~MidiCntrState() override;
+
+    // Second-phase start-up, once, right after construction: tables, settings,
+    // banks, automation queue, ports.
+    void InitializeMe();
+
+    // The host classification, computed once per process.
+    int getHostType();
+
+    // The classification rules on a host's full path and file name.
+    static int classifyHost (const juce::String& fullPath, const juce::String& fileName);
+
+    //==============================================================================
+    // Framework MIDI input thread.
+    void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override;
+
+    //==============================================================================
+    // Update codes. Any thread, the audio thread included; never blocks or
+    // allocates. Appends the code, then tells every listener, last added first.
+    void Internal_UpdInt (uint32_t code) noexcept;
+
+    // Any thread. Note 0 to 127 queues a host note-off code, else nothing.
+    void Internal_NoteOff (int channel, int note) noexcept;
+
+    // Any thread. Controller 0 to 127 queues a host controller code, else nothing.
+    void Internal_ControlChange (int channel, int controller, int value) noexcept;
+
+    // Message thread: appends every queued code to codes, oldest first, and
+    // leaves the queue empty. Returns the number taken.
+    int takeUpdateCodes (juce::Array<uint32_t>& codes);
+
+    // Message thread, under stateLock. Adds the listener unless it is there.
+    void addListener (MidiCntrStateListener* listener);
+
+    // Message thread, under stateLock. Removes the listener; once this returns
+    // no thread calls it any more, so it may be destroyed.
+    void removeListener (MidiCntrStateListener* listener);
+
+    // Any thread: queues an editor notice (hostProgramNotice). Message thread:
+    // takes them all, oldest first.
+    void queueEditorNotice (uint8_t notice) noexcept;
+    int takeEditorNotices (juce::Array<uint8_t>& notices);
+
+    //==============================================================================
+    // Ports. Message thread. Opens entry index of the port control's inputs
+    // (this state becomes its callback) or outputs.
+    void open_Device (bool isInput, int index);
+
+    //==============================================================================
+    // Settings and ports files. ReadWriteIni: 0 read, 1 save, other values only
+    // create a missing file. Message thread, or the MIDI input thread for the
+    // save after a scan answer.
+    void ReadWriteIni (int mode);
+    void INI_Defaults();
+    static juce::String ArrayToString (const juce::StringArray& entries);
+
+    // Message thread. 0 loads savedPortNames, 1 saves them.
+    void ReadWritePorts (int mode);
+    void SavePortStrings();
+
+    // Any thread: one settings entry, "" when the list has no such entry.
+    juce::String getSettingsEntry (int index) const;
+
+    // Any thread: an entry read as a decimal integer, 0 when absent or not a number.
+    int getSettingsEntryValue (int index) const;
+
+    // Any thread: replaces entry index, or appends the text when the list
+    // does not reach that far (the list never gets holes).
+    void setSettingsEntry (int index, const juce::String& text);
+
+    //==============================================================================
+    // Host parameter tables, filled once at start-up and only read afterwards.
+    void SetAutoParam();
+
+    // Any thread. The current raw value of host parameter 0 to 55: the high
+    // byte of words 17 to 45, a touch value, or the whole word; 0 otherwise.
+    int getSynthParameterRaw (int hostParameterIndex) const;
+
+    // Sample rate in whole hertz to its index: 48000 gives 1, 88200 2, 96000 3,
+    // 176400 4, 192000 5, any other rate 0.
+    static int sampleRateIndexFor (int sampleRateHz) noexcept;
+
+    //==============================================================================
+    // Fields, in the order the rest of the system knows them.
+    std::unique_ptr<MIDI_PORTS_Control> midiPorts;
+    juce::StringArray savedPortNames;             // message thread: [0] input, [1] output, [2] kept for the file
+    juce::Array<uint8_t> sysexBuffer;             // MIDI input thread
+    BoundedMpmcQueue<uint32_t> updateCodes { updateCodeCapacity };
+    BoundedMpmcQueue<uint8_t> editorNoticeQueue { 256 };
+    std::unique_ptr<HandlerComp> handlerComp;
+    std::atomic<double> sampleRate { 44100.0 };
+    std::atomic<int> blockSize { 0 };
+    bool editorOpened = false;
+    std::atomic<int> latencyRangeId { 0 };
+    std::array<std::atomic<int>, 7> latencyValues {};   // atomic: read where messages are scheduled
+    std::atomic<int> numLatencyValues { 0 };            // how many of latencyValues the list holds
+    std::atomic<int> sampleRateIndex { 0 };
+    bool splashShown = false;
+    bool settingsReset = false;
+    int hostIsLogic = 0;
+    std::atomic<int> midiChannel { 1 };
+    std::atomic<bool> clockSend { false };
+    std::atomic<bool> transferRunning { false };
+    std::atomic<bool> bankReceiving { false };
+    std::atomic<int> transferMode { -1 };
+    int timedJob = 0;
+    std::atomic<int> timedStep { 0 };
+    std::atomic<int> timedBank { 0 };
+    bool timedJobActive = false;
+    std::atomic<int> hostProgram { 0 };
+    int keyboardNoteOffset = 48;
+    int keyboardVelocity = 100;
+    std::atomic<bool> hostUpdatePanelOpen { false };
+    juce::StringArray settings;                   // guarded by settingsLock
+    juce::Array<int16_t> paramMax;
+    juce::Array<uint16_t> paramDisplayCode;
+    std::atomic<int> selectedBank { 0 };
+    std::atomic<int> selectedProgram { 0 };
+    const int deviceId = 0;
+    uint8_t parkedWord = 0;                       // MIDI input thread; 0: nothing parked yet
+    uint8_t parkedMsb = 0;
+    const bool playToHost = true;
+    juce::Array<uint16_t> patchToHost;
+    juce::Array<uint16_t> paramWord;
+    std::array<std::atomic<int>, 4> touchCcNumbers { { { -1 }, { -1 }, { -1 }, { -1 } } };
+    std::array<std::atomic<int>, 4> touchValues {};
+    juce::OwnedArray<AutoBank> banks;
+    std::unique_ptr<AutoBank> editBank;
+    std::atomic<bool> scanMode { false };
+    std::atomic<bool> synthAnswered { false };
+    std::atomic<int> scanInputIndex { -1 };
+    std::atomic<int> scanOutputIndex { -1 };
+    juce::CriticalSection stateLock;
+    juce::Array<uint8_t> noteStates;              // guarded by stateLock
+    juce::MidiBuffer hostMidiOut;                 // guarded by stateLock; time stamps in ms
+
+    // The registered listeners (at most the editor's main component). Readers
+    // follow a snapshot without a lock; changes happen under stateLock and
+    // wait for readers of the old snapshot.
+    class ListenerList
+    {
+    public:
+        ListenerList();
+        ~ListenerList();
+
+        bool add (MidiCntrStateListener* listener);
+        void remove (MidiCntrStateListener* listener);
+        bool contains (MidiCntrStateListener* listener) const;
+        int size() const;
+
+        // Any thread; never blocks or allocates.
+        void callEach (MidiCntrState& state) const noexcept;
+
+    private:
+        using Snapshot = juce::Array<MidiCntrStateListener*>;
+        GuardedPointer<const Snapshot> current;
+    };
+
+    ListenerList listeners;
+
+    juce::CriticalSection settingsLock;
+
+private:
+    void loadBanks();
+    void saveBankDataFile();
+    void reopenSavedPort (bool isInput);
+    void writeSettingsFile (const juce::StringArray& entries);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiCntrState)
+};

@@ -1,0 +1,139 @@
+#include "engine/PluginProcessor.h"
+#include "support/EngineTestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+// The processor drains the automation queue when its change message arrives
+// and ends synthesizer-parameter gestures from its timer. The tests deliver
+// the change message and fire the timer themselves.
+
+namespace
+{
+struct HostEvent
+{
+    char kind;  // 'b' gesture begin, 'v' value, 'e' gesture end
+    int index;
+    float value;
+
+    bool operator== (const HostEvent& other) const
+    {
+        return kind == other.kind && index == other.index && (kind != 'v' || value == other.value);
+    }
+};
+
+std::ostream& operator<< (std::ostream& out, const HostEvent& event)
+{
+    return out << event.kind << event.index << (event.kind == 'v' ? "=" + std::to_string (event.value) : std::string());
+}
+
+struct HostRecorder : public juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { events.push_back ({ 'v', index, value }); }
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { events.push_back ({ 'b', index, 0 }); }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { events.push_back ({ 'e', index, 0 }); }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    std::vector<HostEvent> take() { return std::exchange (events, {}); }
+
+    std::vector<HostEvent> events;
+};
+
+class AutomationGestures : public ::testing::Test
+{
+protected:
+    void SetUp() override { processor.addListener (&host); }
+    void TearDown() override
+    {
+        // No gesture may outlive the processor.
+        processor.timerCallback();
+        processor.removeListener (&host);
+    }
+
+    void post (int index, float value) { processor.midiCntrState.handlerComp->SendParam (index, value); }
+
+    // What the message loop does when the queue's change message is due.
+    void deliverChangeMessage() { processor.midiCntrState.handlerComp->dispatchPendingMessages(); }
+
+    quillo::test::EngineTestEnvironment environment;
+    QuilloAudioProcessor processor;
+    HostRecorder host;
+};
+} // namespace
+
+TEST_F (AutomationGestures, synthParameterChangesShareOneGestureUntilThePauseEndsIt)
+{
+    for (int step = 0; step < 3; ++step)
+    {
+        post (15, 0.1f * (float) (step + 1));
+        deliverChangeMessage();
+        EXPECT_TRUE (processor.isTimerRunning());
+        EXPECT_EQ (processor.getTimerInterval(), 200);
+    }
+
+    EXPECT_EQ (host.take(), (std::vector<HostEvent> { { 'b', 15, 0 }, { 'v', 15, 0.1f }, { 'v', 15, 0.2f }, { 'v', 15, 0.3f } }));
+
+    processor.timerCallback();
+    EXPECT_EQ (host.take(), (std::vector<HostEvent> { { 'e', 15, 0 } }));
+
+    // The timer keeps running with nothing to end; the next change opens a new gesture.
+    processor.timerCallback();
+    EXPECT_TRUE (host.take().empty());
+    EXPECT_TRUE (processor.isTimerRunning());
+
+    post (15, 0.5f);
+    deliverChangeMessage();
+    EXPECT_EQ (host.take(), (std::vector<HostEvent> { { 'b', 15, 0 }, { 'v', 15, 0.5f } }));
+}
+
+TEST_F (AutomationGestures, hostParametersFrom56EndTheirGestureAtOnce)
+{
+    post (58, 0.5f);
+    post (313, 1.0f);
+    deliverChangeMessage();
+
+    EXPECT_EQ (host.take(), (std::vector<HostEvent> { { 'b', 58, 0 }, { 'v', 58, 0.5f }, { 'e', 58, 0 },
+                                                      { 'b', 313, 0 }, { 'v', 313, 1.0f }, { 'e', 313, 0 } }));
+    EXPECT_FALSE (processor.isTimerRunning());
+
+    // The posted value, cut to an integer, is what the change is compared with.
+    EXPECT_EQ (processor.controllerValues[58].load(), 0);
+    EXPECT_EQ (processor.controllerValues[313].load(), 1);
+}
+
+TEST_F (AutomationGestures, skippedIndicesDoNotShiftThePairing)
+{
+    post (3, 0.25f);
+    post (-1, 0.5f);
+    post (315, 0.6f);
+    post (5000, 0.7f);
+    post (4, 0.75f);
+    deliverChangeMessage();
+
+    EXPECT_EQ (host.take(), (std::vector<HostEvent> { { 'b', 3, 0 }, { 'v', 3, 0.25f }, { 'b', 4, 0 }, { 'v', 4, 0.75f } }));
+}
+
+TEST_F (AutomationGestures, interleavedSynthParametersEndAtTheSameFiring)
+{
+    post (3, 0.1f);
+    deliverChangeMessage();
+    post (15, 0.2f);
+    post (3, 0.3f);
+    deliverChangeMessage();
+    host.take();
+
+    processor.timerCallback();
+    EXPECT_EQ (host.take(), (std::vector<HostEvent> { { 'e', 3, 0 }, { 'e', 15, 0 } }));
+    EXPECT_TRUE (processor.pendingGestureEnds.isEmpty());
+}
+
+TEST_F (AutomationGestures, changeMessagesFromOtherBroadcastersAreIgnored)
+{
+    juce::ChangeBroadcaster stranger;
+    post (3, 0.1f);
+    processor.changeListenerCallback (&stranger);
+
+    EXPECT_TRUE (host.take().empty());
+
+    deliverChangeMessage();
+    EXPECT_EQ (host.take().size(), 2u);
+}
