@@ -28,36 +28,34 @@ namespace
         return std::chrono::duration<double, std::milli> (std::max (0.0, timeMs - nowMs()));
     }
 
+    // The controller tables are short; a walk is all a lookup needs.
+    template <typename Table, typename Matches>
+    const typename Table::value_type* findEntry (const Table& table, Matches&& matches) noexcept
+    {
+        for (const auto& entry : table)
+            if (matches (entry))
+                return &entry;
+        return nullptr;
+    }
+
     const SimulatedSynth::PairController* findPairByMsb (int controller) noexcept
     {
-        for (const auto& pair : SimulatedSynth::pairControllers)
-            if (pair.msb == controller)
-                return &pair;
-        return nullptr;
+        return findEntry (SimulatedSynth::pairControllers, [=] (const auto& pair) { return pair.msb == controller; });
     }
 
     const SimulatedSynth::PairController* findPairByWord (int word) noexcept
     {
-        for (const auto& pair : SimulatedSynth::pairControllers)
-            if (pair.word == word)
-                return &pair;
-        return nullptr;
+        return findEntry (SimulatedSynth::pairControllers, [=] (const auto& pair) { return pair.word == word; });
     }
 
     const SimulatedSynth::SingleController* findSingleByController (int controller) noexcept
     {
-        for (const auto& single : SimulatedSynth::singleControllers)
-            if (single.controller == controller)
-                return &single;
-        return nullptr;
+        return findEntry (SimulatedSynth::singleControllers, [=] (const auto& single) { return single.controller == controller; });
     }
 
     const SimulatedSynth::SingleController* findSingleByWord (int word) noexcept
     {
-        for (const auto& single : SimulatedSynth::singleControllers)
-            if (single.word == word)
-                return &single;
-        return nullptr;
+        return findEntry (SimulatedSynth::singleControllers, [=] (const auto& single) { return single.word == word; });
     }
 
     bool isValidSlot (int bank, int program) noexcept

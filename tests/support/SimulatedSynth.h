@@ -24,11 +24,15 @@ namespace quillo::test
 //
 // Setting it up with the plug-in's controller state:
 //
-//     VirtualMidiPortsInPlace midi;             // first: new port controls list these devices
-//     SimulatedSynth synth { midi.devices };    // adds input and output "Talisar"
-//     // ... start the controller state and open its input and output on the
-//     // devices named SimulatedSynth::defaultDeviceName (their identifiers
-//     // are synth.toPlugin().identifier and synth.fromPlugin().identifier).
+//     EngineTestEnvironment env;                // or a VirtualMidiPortsInPlace: the devices first
+//     SimulatedSynth synth { env.devices() };   // adds input and output "Talisar"
+//     // ... start the controller state, then open both ports on the
+//     // synthesizer, the only devices, so entry 0 of each list:
+//     state.open_Device (true, 0);
+//     state.open_Device (false, 0);
+//     // (Among other devices, look the entries up by the name
+//     // SimulatedSynth::defaultDeviceName, or by synth.toPlugin().identifier
+//     // and synth.fromPlugin().identifier.)
 //
 //     synth.sendKnob (32, 201);                 // Filter Cutoff turned on the synthesizer
 //     // ... the plug-in records it as automation; the other way round:
@@ -47,8 +51,8 @@ namespace quillo::test
 //     // ... wait for the plug-in's end codes, then compare every slot:
 //     EXPECT_EQ (synth.getProgram (2, slot), SimulatedSynth::toRecord (bankC.getSlotRecord (slot)));
 //
-// Declare the synthesizer after the VirtualMidiPortsInPlace, so that it is
-// destroyed before the devices. toPlugin() is the input device the plug-in
+// Declare the synthesizer after the devices' owner, so that it is destroyed
+// before them. toPlugin() is the input device the plug-in
 // reads from (the synthesizer's MIDI out), fromPlugin() the output device it
 // writes to (the synthesizer's MIDI in). Everything the plug-in sent stays
 // recorded on fromPlugin() (getReceived, waitForMessages); everything the
