@@ -51,7 +51,10 @@ QuilloAudioProcessor::QuilloAudioProcessor()
    #if ! QUILLO_CONTROL_BUILD
     // Room for the fullest block, so the audio thread never grows it.
     clockOut.ensureSize (ZQ_MidiClock::clockOutBytes);
+    sysExRelay = std::make_unique<HostSysExRelay> (*midiCntrState.midiPorts);
    #endif
+
+    hostMidiCarry.ensureSize (hostMidiCarryBytes);
 
     std::optional<int> mainDisplayWidth;
 
@@ -115,13 +118,6 @@ void QuilloAudioProcessor::releaseResources()
     clearHostNotes();
 }
 
-void QuilloAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    // Audio passes through unchanged; only outputs without an input are cleared.
-    for (int channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
-        buffer.clear (channel, 0, buffer.getNumSamples());
-}
-
 double QuilloAudioProcessor::getTailLengthSeconds() const { return 0.0; }
 bool QuilloAudioProcessor::acceptsMidi() const { return true; }
 bool QuilloAudioProcessor::producesMidi() const { return true; }
@@ -129,15 +125,6 @@ bool QuilloAudioProcessor::silenceInProducesSilenceOut() const { return false; }
 
 bool QuilloAudioProcessor::hasEditor() const { return false; }
 juce::AudioProcessorEditor* QuilloAudioProcessor::createEditor() { return nullptr; }
-
-int QuilloAudioProcessor::getNumPrograms() { return 128; }
-int QuilloAudioProcessor::getCurrentProgram() { return 0; }
-void QuilloAudioProcessor::setCurrentProgram (int) {}
-const juce::String QuilloAudioProcessor::getProgramName (int) { return {}; }
-void QuilloAudioProcessor::changeProgramName (int, const juce::String&) {}
-
-void QuilloAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
-void QuilloAudioProcessor::setStateInformation (const void*, int) {}
 
 //==============================================================================
 int QuilloAudioProcessor::getNumParameters() { return MidiCntrState::numHostParameters; }

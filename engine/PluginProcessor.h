@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/ParDes.h"
+#include "engine/HostSysExRelay.h"
 #include "engine/MidiCntrState.h"
 #include "engine/ZQ_MidiClock.h"
 
@@ -29,7 +30,19 @@ public:
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
     void releaseResources() override;
 
-    // Called on the host's audio thread.
+    // Host's audio thread. Instrument build: the rate, the MIDI clock of the
+    // span the previous block's play-head record describes, the host's MIDI
+    // passed to the synthesizer (one latency for all of it) and into the
+    // controller state, then the notes of hostMidiOut in place of the host's
+    // MIDI, outputs without an input cleared, and this block's play head read.
+    // Control build: only the notes of hostMidiOut and the clearing.
+    //
+    // Real-time safe: no allocation, no file or device I/O; it waits only for
+    // clockLock and then stateLock (never both), and never for
+    // programDataLock. The notes for the host take up to hostMidiRoomBytes
+    // of the host's MIDI buffer, the room the VST3 wrapper reserves (a
+    // buffer with less is given it once); what does not fit stays queued
+    // for the next block.
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
 
@@ -42,14 +55,38 @@ public:
     bool hasEditor() const override;
     juce::AudioProcessorEditor* createEditor() override;
 
+    // The host's 128 programs are the slots of the edit bank; hostProgram is
+    // the current one. Host threads (the VST3 wrapper calls them on the
+    // message thread); setCurrentProgram, changeProgramName and
+    // setCurrentProgramStateInformation send a dump, so never the audio thread.
     int getNumPrograms() override;
     int getCurrentProgram() override;
+
+    // Makes program index (0 to 127) current. While the host-program dialog
+    // is open it only records the number and tells the editor (the notice
+    // hostProgramNotice, then a change message); otherwise the program
+    // becomes the edit buffer and goes to the synthesizer.
     void setCurrentProgram (int index) override;
+
+    // The slot's 24-character name; "" outside 0 to 127.
     const juce::String getProgramName (int index) override;
+
+    // Renames slot index (a name over 24 characters keeps its first 23, then
+    // spaces pad it to 24) and makes it the current program, sent to the
+    // synthesizer. Does nothing while the host-program dialog is open.
     void changeProgramName (int index, const juce::String& newName) override;
 
+    // The BankStateChunk: the 128 host programs. Restoring changes only the
+    // programs; a chunk that is not ours, or shorter than its format, is
+    // ignored and the programs stay as they are.
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+
+    // The ProgramStateChunk: the current program, the edit buffer stored into
+    // its slot first. Restoring replaces that slot and sends it as the edit
+    // buffer; other data is ignored as above.
+    void getCurrentProgramStateInformation (juce::MemoryBlock& destData) override;
+    void setCurrentProgramStateInformation (const void* data, int sizeInBytes) override;
 
     JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
@@ -105,6 +142,53 @@ public:
 
 private:
     static BusesProperties quilloBuses();
+
+    // Block processing, audio thread (see processBlock).
+    void followHostRate (int numSamples);
+    void sendClock (int numSamples);
+    void takeHostMidi (const juce::MidiBuffer& midi);
+    void selectProgramFromHost (int bank, int program);
+    void placeHostMidiOut (juce::MidiBuffer& midi, int numSamples);
+    void readPlayHead (int numSamples);
+
+   #if ! QUILLO_CONTROL_BUILD
+    // Audio thread. The number of samples the block that read playHeadInfo
+    // had, so the clock covers exactly the span the record describes;
+    // -1 until a block has read one.
+    int playHeadSamples = -1;
+
+    // Audio thread. The due time of the last message passed to the
+    // synthesizer: no later one is due before it.
+    double lastThruDueMs = 0.0;
+
+    // Audio thread. A bank select on the host's MIDI changed the bank since
+    // the last program it selected, so the next program change selects even
+    // when its number is the current one.
+    bool hostBankChanged = false;
+
+    // Audio thread. A program selection from the host's MIDI that found the
+    // program data busy; the next block tries again.
+    struct DeferredSelection
+    {
+        int bank = 0;
+        int program = 0;
+        bool pending = false;
+    };
+
+    DeferredSelection deferredSelection;
+
+    std::unique_ptr<HostSysExRelay> sysExRelay;
+   #endif
+
+    // The room the notes for the host may take in the host's MIDI buffer in
+    // one block (some 220 notes).
+    static constexpr int hostMidiRoomBytes = 2048;
+
+    // Audio thread, under stateLock: the notes for the host that did not fit
+    // the host's buffer, on their way back into hostMidiOut. Notes beyond
+    // its room (some 900 notes) are dropped.
+    static constexpr int hostMidiCarryBytes = 8192;
+    juce::MidiBuffer hostMidiCarry;
     void clearHostNotes();
     void followClockSwitch();
 

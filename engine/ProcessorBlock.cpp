@@ -1,0 +1,324 @@
+#include "engine/PluginProcessor.h"
+
+#include <cmath>
+#include <cstdint>
+
+// One audio block: the host's transport turned into MIDI clock, the host's
+// MIDI passed to the synthesizer and into the controller state, and the
+// notes the controller state queued handed to the host. Everything here runs
+// on the host's audio thread.
+
+namespace
+{
+// What a MIDI buffer stores with each message besides its bytes: its sample
+// position and its size.
+constexpr int bufferedEventOverhead = (int) (sizeof (int32_t) + sizeof (uint16_t));
+
+// Whether a message of numBytes still fits the room a buffer was given.
+bool fitsInRoom (const juce::MidiBuffer& buffer, int roomBytes, int numBytes) noexcept
+{
+    return buffer.data.size() + numBytes + bufferedEventOverhead <= roomBytes;
+}
+
+// Halves go to the even neighbour, whatever the floating-point rounding mode.
+double roundHalfEven (double x) noexcept
+{
+    const double below = std::floor (x);
+    const double fraction = x - below;
+
+    if (fraction > 0.5 || (fraction == 0.5 && std::fmod (below, 2.0) != 0.0))
+        return below + 1.0;
+
+    return below;
+}
+} // namespace
+
+void QuilloAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const int numSamples = buffer.getNumSamples();
+
+   #if ! QUILLO_CONTROL_BUILD
+    followHostRate (numSamples);
+    sendClock (numSamples);
+
+    {
+        const juce::ScopedLock stateScope (midiCntrState.stateLock);
+        takeHostMidi (midi);
+        placeHostMidiOut (midi, numSamples);
+    }
+   #else
+    {
+        // The control build leaves the host's MIDI alone: it only hands the
+        // host the notes queued for it.
+        const juce::ScopedLock stateScope (midiCntrState.stateLock);
+        placeHostMidiOut (midi, numSamples);
+    }
+   #endif
+
+    // Audio passes through unchanged; only outputs without an input are cleared.
+    for (int channel = getTotalNumInputChannels(); channel < juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels()); ++channel)
+        buffer.clear (channel, 0, numSamples);
+
+   #if ! QUILLO_CONTROL_BUILD
+    readPlayHead (numSamples);
+   #endif
+}
+
+#if ! QUILLO_CONTROL_BUILD
+
+void QuilloAudioProcessor::followHostRate (int numSamples)
+{
+    auto& state = midiCntrState;
+    const auto wholeHertz = (int) getSampleRate();
+
+    if (state.sampleRate.load() != (double) wholeHertz)
+    {
+        state.sampleRate.store ((double) wholeHertz);
+        state.sampleRateIndex.store (MidiCntrState::sampleRateIndexFor (wholeHertz));
+    }
+
+    state.blockSize.store (numSamples);
+}
+
+void QuilloAudioProcessor::sendClock (int numSamples)
+{
+    auto& state = midiCntrState;
+    auto& ports = *state.midiPorts;
+
+    // With the output closed the clock stands still: nothing is made, and
+    // its state is not advanced.
+    if (! ports.outputOpen.load())
+        return;
+
+    const juce::ScopedLock clockScope (clockLock);
+    const auto rate = (int) state.sampleRate.load();
+
+    // The record is the previous block's: its clock covers that block's
+    // samples, so the next record carries on exactly where this span ends,
+    // however the host varies its block sizes.
+    const int span = playHeadSamples >= 0 ? playHeadSamples : numSamples;
+    midiClock.processBlock (playHeadInfo, span, rate, clockOut);
+
+    if (clockOut.isEmpty())
+        return;
+
+    midiClock.enabled = state.clockSend.load();
+
+    if (midiClock.enabled && ports.outputOpen.load())
+        ports.sendBlock (clockOut, MidiOutputPort::now() + state.getLatencyMs(), rate);
+
+    clockOut.clear();
+}
+
+void QuilloAudioProcessor::takeHostMidi (const juce::MidiBuffer& midi)
+{
+    auto& state = midiCntrState;
+    auto& ports = *state.midiPorts;
+
+    if (deferredSelection.pending)
+        selectProgramFromHost (deferredSelection.bank, deferredSelection.program);
+
+    const bool outputOpen = ports.outputOpen.load();
+    const double rate = state.sampleRate.load();
+    const double msPerSample = rate >= 1.0 ? 1000.0 / rate : 0.0;
+
+    // Every passed message is due one latency after the block's start plus
+    // its own offset, so the messages keep the host's order and spacing; a
+    // block processed sooner than the previous one lasted never puts its
+    // messages ahead of that block's.
+    const double blockDueMs = MidiOutputPort::now() + state.getLatencyMs();
+
+    for (const auto metadata : midi)
+    {
+        const auto* bytes = metadata.data;
+        const int size = metadata.numBytes;
+
+        if (size < 1)
+            continue;
+
+        const int status = bytes[0];
+        const int kind = status & 0xF0;
+        const int channel = (status & 0x0F) + 1;
+        const int data1 = size > 1 ? bytes[1] & 0x7F : 0;
+        const int data2 = size > 2 ? bytes[2] & 0x7F : 0;
+        const bool isChannelMessage = status < 0xF0;
+        const bool isNoteOn = isChannelMessage && kind == 0x90 && data2 > 0;
+        const bool isNoteOff = isChannelMessage && (kind == 0x80 || (kind == 0x90 && data2 == 0));
+
+        // The note table holds notes 0 to 127 in room reserved at start-up.
+        if (isNoteOn || isNoteOff)
+        {
+            while (state.noteStates.size() <= data1)
+                state.noteStates.add (0);
+
+            state.noteStates.setUnchecked (data1, isNoteOn ? 1 : 0);
+        }
+
+        // Program changes and the controllers the synthesizer takes as its
+        // own parameters (0 and 3 to 88, bank select included) stay here.
+        const bool staysHere = isChannelMessage
+                               && (kind == 0xC0 || (kind == 0xB0 && (data1 == 0 || (data1 >= 3 && data1 <= 88))));
+
+        if (outputOpen && ! staysHere)
+        {
+            const double due = juce::jmax (lastThruDueMs, blockDueMs + msPerSample * juce::jmax (0, metadata.samplePosition));
+            lastThruDueMs = due;
+
+            if (size <= MidiOutputPort::maxInlineBytes)
+                ports.sendShort (bytes, size, due);
+            else
+                sysExRelay->push (bytes, size, due);
+        }
+
+        if (! isChannelMessage)
+            continue;
+
+        const auto channelField = (uint32_t) (channel - 1) << 14;
+
+        if (isNoteOn)
+        {
+            state.Internal_UpdInt (MidiCntrState::updateCode (MidiCntrState::UPD_HOST_NOTE_ON,
+                                                              channelField | (uint32_t) data1 << 7 | (uint32_t) data2));
+        }
+        else if (isNoteOff)
+        {
+            state.Internal_NoteOff (channel, data1);
+        }
+        else if (kind == 0xB0)
+        {
+            if (data1 == ControllerMap::bankSelectLsb)
+            {
+                hostBankChanged = hostBankChanged || data2 != state.selectedBank.load();
+                state.selectedBank.store (data2);
+            }
+            else if (data1 != ControllerMap::bankSelectMsb)
+            {
+                state.Internal_ControlChange (channel, data1, data2);
+
+                if (data1 == 123)  // all notes off
+                    for (int note = 0; note < 128; ++note)
+                        state.Internal_NoteOff (channel, note);
+            }
+        }
+        else if (kind == 0xC0)
+        {
+            // A repeated selection leaves the edit buffer (and the user's
+            // edits in it) alone, unless a bank select came in between.
+            if (data1 != state.selectedProgram.load() || hostBankChanged)
+            {
+                hostBankChanged = false;
+                state.selectedProgram.store (data1);
+                selectProgramFromHost (state.selectedBank.load(), data1);
+            }
+        }
+        else if (kind == 0xE0)
+        {
+            state.Internal_UpdInt (MidiCntrState::updateCode (MidiCntrState::UPD_HOST_PITCH_BEND,
+                                                              channelField | (uint32_t) (data2 << 7 | data1)));
+        }
+    }
+}
+
+void QuilloAudioProcessor::selectProgramFromHost (int bank, int program)
+{
+    // The program data lock is held by other threads only for copies, but
+    // some of them allocate while they hold it, and the audio thread must not
+    // wait behind that. When it is busy the selection is kept for the next
+    // block. Holding it here across the selection's sends and update codes is
+    // harmless: those never block.
+    const juce::ScopedTryLock programScope (midiCntrState.programDataLock);
+
+    if (! programScope.isLocked())
+    {
+        deferredSelection = { bank, program, true };
+        return;
+    }
+
+    deferredSelection.pending = false;
+    midiCntrState.PROGRAM_MESSAGE (bank, program, true, false);
+}
+
+void QuilloAudioProcessor::readPlayHead (int numSamples)
+{
+    playHeadSamples = numSamples;
+
+    if (auto* head = getPlayHead())
+    {
+        if (const auto position = head->getPosition())
+        {
+            // Whatever the host does not give keeps the framework's default.
+            playHeadInfo.resetToDefault();
+
+            if (const auto bpm = position->getBpm())
+                playHeadInfo.bpm = *bpm;
+
+            if (const auto signature = position->getTimeSignature())
+            {
+                playHeadInfo.timeSigNumerator = signature->numerator;
+                playHeadInfo.timeSigDenominator = signature->denominator;
+            }
+
+            if (const auto ppq = position->getPpqPosition())
+                playHeadInfo.ppqPosition = *ppq;
+
+            if (const auto loop = position->getLoopPoints())
+            {
+                playHeadInfo.ppqLoopStart = loop->ppqStart;
+                playHeadInfo.ppqLoopEnd = loop->ppqEnd;
+            }
+
+            playHeadInfo.isPlaying = position->getIsPlaying();
+            playHeadInfo.isRecording = position->getIsRecording();
+            playHeadInfo.isLooping = position->getIsLooping();
+            return;
+        }
+    }
+
+    playHeadInfo.resetToDefault();
+}
+
+#endif
+
+void QuilloAudioProcessor::placeHostMidiOut (juce::MidiBuffer& midi, int numSamples)
+{
+    auto& queued = midiCntrState.hostMidiOut;
+    midi.clear();
+
+    if (queued.isEmpty() || numSamples < 1)
+        return;
+
+    // A buffer that has the room already keeps it (clearing does not free
+    // it), so this grows a host's buffer at most once, and never the VST3
+    // wrapper's, which reserves just this much.
+    midi.ensureSize (hostMidiRoomBytes);
+
+    // The queued notes carry milliseconds; they are spread over the block
+    // in proportion, first at its start.
+    const double firstMs = queued.getFirstEventTime();
+    const double samplesPerMs = numSamples / (queued.getLastEventTime() - firstMs + 1.0);
+    bool carrying = false;
+
+    for (const auto metadata : queued)
+    {
+        carrying = carrying || ! fitsInRoom (midi, hostMidiRoomBytes, metadata.numBytes);
+
+        if (! carrying)
+        {
+            const auto position = roundHalfEven ((metadata.samplePosition - firstMs) * samplesPerMs);
+            midi.addEvent (metadata.data, metadata.numBytes, juce::jlimit (0, numSamples - 1, (int) position));
+        }
+        else if (fitsInRoom (hostMidiCarry, hostMidiCarryBytes, metadata.numBytes))
+        {
+            hostMidiCarry.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
+        }
+    }
+
+    // Swapping keeps both buffers' storage, so nothing is freed or grown.
+    if (carrying)
+        queued.swapWith (hostMidiCarry);
+
+    hostMidiCarry.clear();
+
+    if (! carrying)
+        queued.clear();
+}
