@@ -51,6 +51,7 @@ QuilloAudioProcessor::QuilloAudioProcessor()
    #if ! QUILLO_CONTROL_BUILD
     // Room for the fullest block, so the audio thread never grows it.
     clockOut.ensureSize (ZQ_MidiClock::clockOutBytes);
+    synthOut.ensureSize (synthOutBytes);
     sysExRelay = std::make_unique<HostSysExRelay> (*midiCntrState.midiPorts);
    #endif
 

@@ -145,9 +145,10 @@ private:
 
     // Block processing, audio thread (see processBlock).
     void followHostRate (int numSamples);
-    void sendClock (int numSamples);
-    void takeHostMidi (const juce::MidiBuffer& midi);
+    void makeClock (int numSamples);
+    void takeHostMidi (const juce::MidiBuffer& midi, double blockStartMs);
     void selectProgramFromHost (int bank, int program);
+    int thruPosition (int samplePosition, double blockStartMs, double msPerSample) const noexcept;
     void placeHostMidiOut (juce::MidiBuffer& midi, int numSamples);
     void readPlayHead (int numSamples);
 
@@ -160,6 +161,11 @@ private:
     // Audio thread. The due time of the last message passed to the
     // synthesizer: no later one is due before it.
     double lastThruDueMs = 0.0;
+
+    // Audio thread: one block's messages for the synthesizer, its clock and
+    // the host's MIDI passed on, sent together; reserved at construction.
+    static constexpr int synthOutBytes = ZQ_MidiClock::clockOutBytes + 4096;
+    juce::MidiBuffer synthOut;
 
     // Audio thread. A bank select on the host's MIDI changed the bank since
     // the last program it selected, so the next program change selects even

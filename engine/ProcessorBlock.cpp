@@ -39,12 +39,24 @@ void QuilloAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
    #if ! QUILLO_CONTROL_BUILD
     followHostRate (numSamples);
-    sendClock (numSamples);
+
+    // The clock and the passed host MIDI share one start, one latency after
+    // now, and leave together as one scheduled block: the output's delivery
+    // thread is woken once per audio block.
+    synthOut.clear();
+    const double startMs = MidiOutputPort::now() + midiCntrState.getLatencyMs();
+    makeClock (numSamples);
 
     {
         const juce::ScopedLock stateScope (midiCntrState.stateLock);
-        takeHostMidi (midi);
+        takeHostMidi (midi, startMs);
         placeHostMidiOut (midi, numSamples);
+    }
+
+    if (! synthOut.isEmpty())
+    {
+        midiCntrState.midiPorts->sendBlock (synthOut, startMs, midiCntrState.sampleRate.load());
+        synthOut.clear();
     }
    #else
     {
@@ -80,7 +92,7 @@ void QuilloAudioProcessor::followHostRate (int numSamples)
     state.blockSize.store (numSamples);
 }
 
-void QuilloAudioProcessor::sendClock (int numSamples)
+void QuilloAudioProcessor::makeClock (int numSamples)
 {
     auto& state = midiCntrState;
     auto& ports = *state.midiPorts;
@@ -104,13 +116,15 @@ void QuilloAudioProcessor::sendClock (int numSamples)
 
     midiClock.enabled = state.clockSend.load();
 
+    // Both buffers have room for a block's whole clock.
     if (midiClock.enabled && ports.outputOpen.load())
-        ports.sendBlock (clockOut, MidiOutputPort::now() + state.getLatencyMs(), rate);
+        for (const auto metadata : clockOut)
+            synthOut.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
 
     clockOut.clear();
 }
 
-void QuilloAudioProcessor::takeHostMidi (const juce::MidiBuffer& midi)
+void QuilloAudioProcessor::takeHostMidi (const juce::MidiBuffer& midi, double blockStartMs)
 {
     auto& state = midiCntrState;
     auto& ports = *state.midiPorts;
@@ -123,10 +137,10 @@ void QuilloAudioProcessor::takeHostMidi (const juce::MidiBuffer& midi)
     const double msPerSample = rate >= 1.0 ? 1000.0 / rate : 0.0;
 
     // Every passed message is due one latency after the block's start plus
-    // its own offset, so the messages keep the host's order and spacing; a
-    // block processed sooner than the previous one lasted never puts its
-    // messages ahead of that block's.
-    const double blockDueMs = MidiOutputPort::now() + state.getLatencyMs();
+    // its own offset, so the messages keep the host's order and spacing.
+    // When a block is processed sooner than the one before lasted, a message
+    // that would fall due before one passed earlier waits for it instead, so
+    // the order holds and the delay never grows beyond that.
 
     for (const auto metadata : midi)
     {
@@ -161,13 +175,24 @@ void QuilloAudioProcessor::takeHostMidi (const juce::MidiBuffer& midi)
 
         if (outputOpen && ! staysHere)
         {
-            const double due = juce::jmax (lastThruDueMs, blockDueMs + msPerSample * juce::jmax (0, metadata.samplePosition));
-            lastThruDueMs = due;
+            const int position = thruPosition (metadata.samplePosition, blockStartMs, msPerSample);
+            const double due = blockStartMs + msPerSample * position;
+            lastThruDueMs = juce::jmax (lastThruDueMs, due);
 
-            if (size <= MidiOutputPort::maxInlineBytes)
-                ports.sendShort (bytes, size, due);
-            else
+            if (size > MidiOutputPort::maxInlineBytes)
+            {
                 sysExRelay->push (bytes, size, due);
+            }
+            else
+            {
+                if (! fitsInRoom (synthOut, synthOutBytes, size))
+                {
+                    ports.sendBlock (synthOut, blockStartMs, rate);
+                    synthOut.clear();
+                }
+
+                synthOut.addEvent (bytes, size, position);
+            }
         }
 
         if (! isChannelMessage)
@@ -217,6 +242,22 @@ void QuilloAudioProcessor::takeHostMidi (const juce::MidiBuffer& midi)
                                                               channelField | (uint32_t) (data2 << 7 | data1)));
         }
     }
+}
+
+int QuilloAudioProcessor::thruPosition (int samplePosition, double blockStartMs, double msPerSample) const noexcept
+{
+    auto position = juce::jmax (0, samplePosition);
+
+    if (msPerSample <= 0.0 || blockStartMs + msPerSample * position >= lastThruDueMs)
+        return position;
+
+    // The first sample due at or after the last passed message.
+    position = (int) std::ceil ((lastThruDueMs - blockStartMs) / msPerSample);
+
+    if (blockStartMs + msPerSample * position < lastThruDueMs)
+        ++position;
+
+    return position;
 }
 
 void QuilloAudioProcessor::selectProgramFromHost (int bank, int program)

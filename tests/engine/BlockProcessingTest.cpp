@@ -11,7 +11,7 @@ using Bytes = ConnectedProcessor::Bytes;
 
 namespace
 {
-uint32_t code (MidiCntrState::StateUpdateKind kind, int channel, uint32_t payload)
+[[maybe_unused]] uint32_t code (MidiCntrState::StateUpdateKind kind, int channel, uint32_t payload)
 {
     return MidiCntrState::updateCode (kind, (uint32_t) (channel - 1) << 14 | payload);
 }

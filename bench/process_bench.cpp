@@ -1,0 +1,154 @@
+#include "engine/PluginProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+// What one audio block costs the host's audio thread in processBlock, at
+// 48 kHz with the transport running at 120 bpm, MIDI clock on and 32 host
+// MIDI events per block passed to the synthesizer's output. Only the call
+// itself is timed; the host's filling of the buffer and the play head are
+// not. Counters: the median, the 99.9th percentile and the slowest block,
+// each as a percentage of the block's duration.
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+
+// An output that takes every message and sends it nowhere, so the figures
+// are the processor's own and the port's hand-over.
+class NowherePorts final : public MidiPortLayer
+{
+public:
+    class Output final : public MidiOutputPort
+    {
+    public:
+        Output() { startDelivery(); }
+        ~Output() override { stopDelivery(); }
+
+    private:
+        void deliverMessage (const uint8_t*, int) override {}
+    };
+
+    juce::Array<MidiPortInfo> getAvailableDevices (bool isInput) override
+    {
+        return isInput ? juce::Array<MidiPortInfo>() : juce::Array<MidiPortInfo> { MidiPortInfo { "Nowhere", "nowhere" } };
+    }
+
+    std::unique_ptr<MidiInputPort> openInput (const juce::String&, juce::MidiInputCallback&) override { return nullptr; }
+
+    std::unique_ptr<MidiOutputPort> openOutput (const juce::String&) override
+    {
+        auto output = std::make_unique<Output>();
+        opened = output.get();
+        return output;
+    }
+
+    Output* opened = nullptr;
+};
+
+struct RunningTransport : public juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo position;
+        position.setBpm (120.0);
+        position.setPpqPosition ((double) sample * 120.0 / (60.0 * sampleRate));
+        position.setIsPlaying (true);
+        return position;
+    }
+
+    int64_t sample = 0;
+};
+
+// 32 events spread over the block: notes on and off, modulation and pitch bend.
+void fillHostMidi (juce::MidiBuffer& midi, int blockSize, int block)
+{
+    midi.clear();
+
+    for (int i = 0; i < 8; ++i)
+    {
+        const int at = (i * blockSize) / 8;
+        const auto note = (juce::uint8) (48 + (block + i) % 24);
+        const uint8_t messages[4][3] = { { 0x90, note, 100 }, { 0x80, (uint8_t) (note - 1), 0 },
+                                         { 0xB0, 1, (uint8_t) ((block + i) & 0x7F) }, { 0xE0, 0, (uint8_t) (64 + i) } };
+
+        for (const auto* message : messages)
+            midi.addEvent (message, 3, at);
+    }
+}
+
+void processBlockRunning (benchmark::State& state)
+{
+    const int blockSize = (int) state.range (0);
+    const double blockSeconds = blockSize / sampleRate;
+
+    NowherePorts ports;
+    MidiPortLayer::ScopedOverride inPlace (ports);
+    QuilloAudioProcessor processor;
+    auto& controllerState = processor.midiCntrState;
+    controllerState.midiPorts->updateDeviceList (false);
+    controllerState.open_Device (false, 0);
+    controllerState.clockSend.store (true);
+    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    RunningTransport transport;
+    processor.setPlayHead (&transport);
+
+    juce::AudioBuffer<float> audio (2, blockSize);
+    audio.clear();
+    juce::MidiBuffer midi;
+    midi.ensureSize (2048);
+
+    std::vector<double> blockTimes;
+    blockTimes.reserve ((size_t) state.max_iterations);
+    int block = 0;
+
+    for (auto _ : state)
+    {
+        fillHostMidi (midi, blockSize, block);
+
+        const auto start = std::chrono::steady_clock::now();
+        processor.processBlock (audio, midi);
+        const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+
+        state.SetIterationTime (seconds);
+        blockTimes.push_back (seconds);
+        transport.sample += blockSize;
+
+        // The port's queue is emptied between bursts, as real time would.
+        if (++block % 64 == 0)
+            while (ports.opened->getNumWaiting() > 0)
+                std::this_thread::yield();
+    }
+
+    processor.setPlayHead (nullptr);
+    processor.releaseResources();
+
+    std::sort (blockTimes.begin(), blockTimes.end());
+    const auto percentOfBlock = [&] (double fraction)
+    {
+        return 100.0 * blockTimes[(size_t) (fraction * (double) (blockTimes.size() - 1))] / blockSeconds;
+    };
+
+    state.counters["median_%"] = percentOfBlock (0.5);
+    state.counters["p99.9_%"] = percentOfBlock (0.999);
+    state.counters["worst_%"] = percentOfBlock (1.0);
+}
+
+double largest (const std::vector<double>& values) { return *std::max_element (values.begin(), values.end()); }
+} // namespace
+
+BENCHMARK (processBlockRunning)
+    ->Arg (64)
+    ->Arg (512)
+    ->UseManualTime()
+    ->Iterations (20000)
+    ->Unit (benchmark::kNanosecond)
+    ->Repetitions (3)
+    ->ComputeStatistics ("max", largest)
+    ->ReportAggregatesOnly (true);
