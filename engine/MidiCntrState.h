@@ -245,6 +245,12 @@ public:
     // bank, controller 0 = 0, controller 32 = bank.
     void SEND_BANKch (int channel, int bank);
 
+    // bankTransferMode values the bank receive acts on, and the last bank a
+    // receive of all banks takes (G; bank H is never received).
+    static constexpr int receiveOneBankMode = 0;
+    static constexpr int receiveAllBanksMode = 50;
+    static constexpr int lastReceivedBank = 6;
+
     // Any thread; the bank select of the synthesizer (controller 32 = bank).
     // Banks 0 to 7 only hold programs; PROGRAM_MESSAGE and received stored
     // programs do nothing while another index is selected.
