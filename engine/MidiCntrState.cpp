@@ -326,7 +326,6 @@ void MidiCntrState::handleIncomingMidiMessage (juce::MidiInput*, const juce::Mid
 void MidiCntrState::handleController (int channel, int controller, int value)
 {
     using ControllerMap::Action;
-    const auto fromSynthesizer = HandlerComp::PostOrigin::synthesizer;
     const auto forward = [&] { SendVST3_Message (juce::MidiMessage::controllerEvent (channel, controller, value)); };
 
     if (controller < 0 || controller > 127 || handlerComp == nullptr)
@@ -339,8 +338,7 @@ void MidiCntrState::handleController (int channel, int controller, int value)
         {
             if (touchCcNumbers[(size_t) i].load() == controller)
             {
-                const int host = patchToHost[firstTouchPatchParam + i];
-                handlerComp->SendParam (host, (float) value / (float) paramMax[host], fromSynthesizer);
+                takeSynthesizerValue (firstTouchPatchParam + i, value);
                 return;
             }
         }
@@ -374,14 +372,52 @@ void MidiCntrState::handleController (int channel, int controller, int value)
         case Action::completeLsb:
             // An LSB before any MSB has nothing to complete.
             if (parkedWord != 0)
-                postParameterChange (parkedWord, ControllerMap::wordValueFromPair (parkedMsb, value), fromSynthesizer);
+                takeSynthesizerValue (parkedWord, ControllerMap::wordValueFromPair (parkedMsb, value));
             break;
 
         case Action::scaled:
         case Action::inverted:
-            postParameterChange (entry.patchParam, ControllerMap::wordValueFromController (entry, value), fromSynthesizer);
+            takeSynthesizerValue (entry.patchParam, ControllerMap::wordValueFromController (entry, value));
             break;
     }
+}
+
+void MidiCntrState::takeSynthesizerValue (int patchParam, int value)
+{
+    // The value is in effect on the synthesizer from this moment: the edit
+    // buffer follows at once, in the order the synthesizer's messages came,
+    // so a program change that follows a knob move replaces the move and is
+    // not overwritten by it later. The host records it through the queue;
+    // its answer (setParameter) finds the value in place and sends nothing.
+    const int host = patchToHost[patchParam];
+    const int stored = juce::jlimit (0, (int) paramMax[host], value);
+    bool changed = false;
+
+    if (patchParam >= firstTouchPatchParam && patchParam < firstTouchPatchParam + 4)
+    {
+        changed = touchValues[(size_t) (patchParam - firstTouchPatchParam)].exchange (stored) != stored;
+    }
+    else if (editBank != nullptr)
+    {
+        const bool isHighByteWord = patchParam >= 17 && patchParam <= 45;
+        const juce::ScopedLock lock (programDataLock);
+        auto& editBuffer = editBank->patch;
+
+        if (juce::isPositiveAndBelow (patchParam, editBuffer.size()))
+        {
+            const auto word = (juce::uint16) (isHighByteWord ? stored << 8 : stored);
+            changed = editBuffer.getUnchecked (patchParam) != word;
+            editBuffer.setUnchecked (patchParam, word);
+        }
+    }
+
+    if (changed)
+    {
+        invalidateLastControllerBytes();
+        Internal_UpdInt (updateCode (UPD_PARAM_VALUE, (uint32_t) patchParam << 8 | ((uint32_t) stored & 0xFF)));
+    }
+
+    postParameterChange (patchParam, value, HandlerComp::PostOrigin::synthesizer);
 }
 
 void MidiCntrState::SendVST3_Message (const juce::MidiMessage& message)

@@ -189,7 +189,10 @@ const juce::String QuilloAudioProcessor::getParameterText (int index)
         juce::String name;
 
         if (auto* programBank = state.banks[bank]; programBank != nullptr && juce::isPositiveAndBelow (program, 128))
+        {
+            const juce::ScopedLock lock (state.programDataLock);
             name = programBank->get_ProgramName (program);
+        }
 
         return bankLetter + ":" + juce::String (program + 1).paddedLeft ('0', 3) + " " + name;
     }
@@ -200,8 +203,10 @@ const juce::String QuilloAudioProcessor::getParameterText (int index)
 namespace
 {
 // The value the drain is passing to the host for a parameter 0 to 55 came
-// from the synthesizer: setParameter, which the host's notification calls at
-// once on the same thread, applies it without sending it back. Only the
+// from the synthesizer, whose input has put it into the edit buffer already
+// (and told the editor): setParameter, which the host's notification calls
+// at once on the same thread, leaves it alone, so nothing is sent back and a
+// value that a later message replaced is not written again. Only the
 // draining thread sees it set, so a host calling setParameter on another
 // thread at the same moment is not affected.
 struct SynthesizerValueInFlight
@@ -224,8 +229,9 @@ void QuilloAudioProcessor::setParameter (int index, float newValue)
 
     if (index < MidiCntrState::numSynthHostParameters)
     {
-        const bool fromSynthesizer = synthesizerValueInFlight.processor == this && synthesizerValueInFlight.index == index;
-        setSynthParameter (index, raw, ! fromSynthesizer);
+        if (synthesizerValueInFlight.processor != this || synthesizerValueInFlight.index != index)
+            setSynthParameter (index, raw);
+
         return;
     }
 
@@ -275,7 +281,7 @@ void QuilloAudioProcessor::setParameter (int index, float newValue)
     }
 }
 
-void QuilloAudioProcessor::setSynthParameter (int index, int raw, bool sendToSynthesizer)
+void QuilloAudioProcessor::setSynthParameter (int index, int raw)
 {
     auto& state = midiCntrState;
     const int word = state.paramWord[index];
@@ -322,13 +328,7 @@ void QuilloAudioProcessor::setSynthParameter (int index, int raw, bool sendToSyn
 
     auto& ports = *state.midiPorts;
 
-    if (! sendToSynthesizer)
-    {
-        // The synthesizer has this value already; the bytes sent last no
-        // longer tell what it holds.
-        state.invalidateLastControllerBytes();
-    }
-    else if (messages.count > 0 && ports.outputOpen.load())
+    if (messages.count > 0 && ports.outputOpen.load())
     {
         auto& last = ports.lastControllerBytes;
         const int bytes[4] = { messages.controller[0], messages.value[0], messages.controller[1], messages.value[1] };

@@ -111,10 +111,9 @@ public:
 private:
     static BusesProperties quilloBuses();
 
-    // Parameters 0 to 55: the word or touch value takes raw; unless the value
-    // came from the synthesizer, its controllers go out (skipped when equal
-    // to the bytes sent last).
-    void setSynthParameter (int index, int raw, bool sendToSynthesizer);
+    // Parameters 0 to 55: the word or touch value takes raw and its
+    // controllers go out (skipped when equal to the bytes sent last).
+    void setSynthParameter (int index, int raw);
     void clearHostNotes();
     void followClockSwitch();
 
