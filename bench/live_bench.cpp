@@ -1,4 +1,5 @@
 #include "engine/MidiCntrState.h"
+#include "support/ConnectedState.h"
 #include "support/SimulatedSynth.h"
 
 #include <benchmark/benchmark.h>
@@ -49,11 +50,7 @@ void BM_BankReceiveAtWireRate (benchmark::State& benchState)
         synth.clearSent();
         synth.fromPlugin().clearReceived();
 
-        state.transferRunning.store (true);
-        state.bankReceiving.store (true);
-        state.transferMode.store (MidiCntrState::receiveOneBankMode);
-        state.SEND_BANKch (1, 2);
-        state.Dump_Request (AutoBank::storedProgramRequestCommand, 0);
+        quillo::test::startBankReceive (state, 2, MidiCntrState::receiveOneBankMode);
 
         answersSoFar += 128;
 

@@ -1,5 +1,5 @@
 #include "engine/PluginProcessor.h"
-#include "support/EngineTestEnvironment.h"
+#include "support/ConnectedState.h"
 #include "support/SimulatedSynth.h"
 
 #include <gtest/gtest.h>
@@ -105,16 +105,6 @@ protected:
     {
         const juce::ScopedLock lock (state.programDataLock);
         return SimulatedSynth::normalised (SimulatedSynth::toRecord (state.editBank->patch));
-    }
-
-    void startBankReceive (int bank, int mode)
-    {
-        // As the editor starts it: the flags, the bank select, then program 0.
-        state.transferRunning.store (true);
-        state.bankReceiving.store (true);
-        state.transferMode.store (mode);
-        state.SEND_BANKch (state.midiChannel.load(), bank);
-        state.Dump_Request (6, 0);
     }
 
     void expectBankEqualsSynthesizers (int bank)
@@ -253,7 +243,7 @@ TEST_F (LiveControl, receivingOneBankMakesItTheSynthesizers)
     synth.setFaults (faults);
     const auto bankD = state.banks[3]->bankData;
 
-    startBankReceive (2, MidiCntrState::receiveOneBankMode);
+    quillo::test::startBankReceive (state, 2, MidiCntrState::receiveOneBankMode);
     ASSERT_TRUE (answersHandled (128));
 
     expectBankEqualsSynthesizers (2);
@@ -270,7 +260,7 @@ TEST_F (LiveControl, receivingAllBanksMakesAToGTheSynthesizers)
 {
     const auto bankH = state.banks[7]->bankData;
 
-    startBankReceive (0, MidiCntrState::receiveAllBanksMode);
+    quillo::test::startBankReceive (state, 0, MidiCntrState::receiveAllBanksMode);
     ASSERT_TRUE (answersHandled (7 * 128, 60000));
 
     const auto codes = takeCodes();

@@ -25,11 +25,7 @@ protected:
 
     void startBankReceive (int bank, int mode)
     {
-        state.transferRunning.store (true);
-        state.bankReceiving.store (true);
-        state.transferMode.store (mode);
-        state.SEND_BANKch (state.midiChannel.load(), bank);
-        state.Dump_Request (6, 0);
+        quillo::test::startBankReceive (state, bank, mode);
         connected.takeSent();
     }
 

@@ -8,6 +8,18 @@
 
 namespace quillo::test
 {
+// Starts a bank receive the way the editor does: the transfer flags, the bank
+// select, then the request for program 0. Mode 0 receives the one bank,
+// mode 50 every bank from it up to G.
+inline void startBankReceive (MidiCntrState& state, int bank, int mode)
+{
+    state.transferRunning.store (true);
+    state.bankReceiving.store (true);
+    state.transferMode.store (mode);
+    state.SEND_BANKch (state.midiChannel.load(), bank);
+    state.Dump_Request (AutoBank::storedProgramRequestCommand, 0);
+}
+
 // A started controller state, alone or inside a processor, whose input and
 // output are open on two virtual devices named "Synth": for tests that look
 // at the bytes the state sends and the codes and automation it queues.
