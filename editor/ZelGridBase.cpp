@@ -244,12 +244,20 @@ void ZelGridBase::wheelStep (int step)
 
 void ZelGridBase::applyScrollRequest (int request)
 {
+    const int maxFirst = rowCount - capacity();
+    const int clamped = maxFirst < 0 ? 0 : juce::jlimit (0, maxFirst, request);
+
+    // A repeated request changes nothing, but the position it left must still
+    // lie in the list: wheeling on past either end would otherwise carry the
+    // position beyond it, and the next step back would be spent returning.
     if (request == lastScrollRequest)
+    {
+        scrollValue = clamped;
         return;
+    }
 
     lastScrollRequest = request;
-    const int maxFirst = rowCount - capacity();
-    scrollValue = maxFirst < 0 ? 0 : juce::jlimit (0, maxFirst, request);
+    scrollValue = clamped;
     firstRow = juce::jmax (0, juce::jmin (scrollValue, rowCount - 1, maxFirst));
     repaint();
 }
