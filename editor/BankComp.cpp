@@ -108,7 +108,5 @@ void BankComp::report (int code)
 
 void BankComp::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colours::black);
-    g.drawImage (skin, 0, 0, BankPanelLayout::panelWidth, BankPanelLayout::panelHeight,
-                 0, 0, skin.getWidth(), skin.getHeight());
+    BankPanelLayout::paintSkin (g, skin);
 }

@@ -61,4 +61,11 @@ namespace BankPanelLayout
     // look; anything else takes the box as its bounds.
     inline void place (ZelBut& button, Box box) { button.InitializeMe (box.x, box.y, box.w, box.h, false); }
     inline void place (juce::Component& component, Box box) { component.setBounds (box.x, box.y, box.w, box.h); }
+
+    // Both panels: black, then the skin over the whole pane.
+    inline void paintSkin (juce::Graphics& g, const juce::Image& skin)
+    {
+        g.fillAll (juce::Colours::black);
+        g.drawImage (skin, 0, 0, panelWidth, panelHeight, 0, 0, skin.getWidth(), skin.getHeight());
+    }
 }

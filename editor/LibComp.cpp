@@ -71,7 +71,5 @@ void LibComp::changeListenerCallback (juce::ChangeBroadcaster* sender)
 
 void LibComp::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colours::black);
-    g.drawImage (skin, 0, 0, BankPanelLayout::panelWidth, BankPanelLayout::panelHeight,
-                 0, 0, skin.getWidth(), skin.getHeight());
+    BankPanelLayout::paintSkin (g, skin);
 }

@@ -25,6 +25,8 @@ ZelGridBase::ZelGridBase (int initialThumbHeight, int initialScrollBarWidth, con
     thumbImage = ZelResor::getPicture (thumbPicture);
     separatorImage = ZelResor::getPicture (Artwork::gridSeparator);
     setBufferedToImage (true);
+    // A press takes the keyboard focus (keys are passed on, never used).
+    setWantsKeyboardFocus (true);
 }
 
 ZelGridBase::~ZelGridBase() = default;
@@ -137,8 +139,7 @@ int ZelGridBase::columnAt (int x, int columns) const
 
 void ZelGridBase::mouseDown (const juce::MouseEvent& e)
 {
-    if (isShowing())
-        grabKeyboardFocus();
+    grabKeyboardFocus();
 
     pressAt (e.x, e.y, e.mods.isCtrlDown() || e.mods.isRightButtonDown());
 }

@@ -36,6 +36,10 @@ struct GridLook
 // fields as they stand at delivery. So a right press on a row reports 91 and
 // then 88 or 90, and a listener that runs after both sees the menu code.
 //
+// The bank copies start unfilled: every slot's category byte is 0xFF and its
+// name empty, so a copy the owner has not filled (bank H, in the bank panel)
+// adds no rows to a category listing.
+//
 // The two grids differ only in their scroll-bar look and in the size of the
 // scroll thumb; each says so in paintScrollBar.
 //
