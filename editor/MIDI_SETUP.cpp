@@ -40,12 +40,13 @@ MIDI_Setup::MIDI_Setup()
     clockCheck.addChangeListener (this);
 
     // The clock mode is picked from a menu, so the control is a value box
-    // whose title opens it (change code 99) and which shows the mode's caption.
+    // whose title opens it (change code 99) and which shows the mode's
+    // caption. The box is one line high at the top of its 32-pixel area.
     clockModeControl.minValue = 0;
     clockModeControl.maxValue = numClockModes - 1;
     clockModeControl.valueRange = numClockModes - 1;
     clockModeControl.baseBounds = { 0.0f, 0.0f, 150.0f, 32.0f };
-    clockModeControl.baseSize = { 150, 32 };
+    clockModeControl.baseSize = { 150, 18 };
     clockModeControl.InitializeMe (0, "Clock Mode", ZelCont::valueBox, 0);
     showClockMode (0);
     addAndMakeVisible (clockModeControl);
@@ -262,6 +263,10 @@ void MIDI_Setup::paint (juce::Graphics& g)
     g.drawSingleLineText ("MIDI Out Port", x0 + 20, y0 + 104);
 
 #if ! QUILLO_CONTROL_BUILD
+    // The clock-mode box's caption, on the line of its box.
+    if (clockModeControl.isVisible())
+        g.drawSingleLineText ("Clock mode", x0 + 20, clockModeControl.getY() + 14);
+
     if (clockCheck.isVisible())
     {
         g.setColour (clockCheck.textColour);

@@ -1,0 +1,94 @@
+#include "DialogPreviews.h"
+
+#include "controls/EditorPanel.h"
+#include "controls/KeyBrd.h"
+#include "controls/LCD_Comp.h"
+#include "controls/ZelResor.h"
+#include "data/AutoBank.h"
+#include "editor/MIDI_SETUP.h"
+
+namespace
+{
+    constexpr int windowWidth = 1505, windowHeight = 739, topBarHeight = 23;
+
+    // The editor as it looks under a dialog: top bar, front panel and
+    // keyboard strip at scale 1.
+    class EditorBackdrop : public juce::Component
+    {
+    public:
+        EditorBackdrop()
+        {
+            setSize (windowWidth, windowHeight);
+            topBar = ZelResor::getPicture (Artwork::topBar);
+
+            panel.SetInitial();
+            panel.setBounds (0, topBarHeight, windowWidth, 444);
+            panel.lcd->Set_LCD (2, 4, 27, "Warm Glide  Bass", AutoBank::Category (27));
+            addAndMakeVisible (panel);
+
+            keyboard.setBounds (0, 467, windowWidth, 272);
+            addAndMakeVisible (keyboard);
+        }
+
+        void paint (juce::Graphics& g) override
+        {
+            g.fillAll (juce::Colours::black);
+            g.drawImageAt (topBar, 0, 0);
+        }
+
+        // Puts a dialog on top at the bounds the hub gives it.
+        void addDialog (juce::Component& dialog, juce::Rectangle<int> bounds)
+        {
+            dialog.setBounds (bounds);
+            addAndMakeVisible (dialog);
+        }
+
+    private:
+        juce::Image topBar;
+        EditorPanel panel;
+        KeyBrd keyboard;
+    };
+
+    struct MidiWindowPreview : EditorBackdrop
+    {
+        explicit MidiWindowPreview (bool inLogic)
+        {
+            window.SetPortLists ({ "Talisar MIDI In", "USB MIDI Interface Port 1 with a very long device name" },
+                                 { "Talisar MIDI Out", "USB MIDI Interface Port 1" });
+            window.SetPortState (0, 0, -1, true, true);
+            window.SetStatus ("TARV TALISAR ON-LINE");
+           #if ! QUILLO_CONTROL_BUILD
+            window.SetClockSend (true);
+
+            if (inLogic)
+                window.latencyPanel.SetLatencyData (1, 402, 3, { 0, 0, 0, 0, 0, 0, 25 });
+            else
+                window.latencyPanel.SetLatencyData (0, 0, 3, { 0, 0, 0, 12, 0, 0, 0 });
+           #else
+            juce::ignoreUnused (inLogic);
+           #endif
+            addDialog (window, { 0, topBarHeight, windowWidth, windowHeight - topBarHeight });
+        }
+
+        MIDI_Setup window;
+    };
+}
+
+std::unique_ptr<juce::Component> makeDialogPreview (const juce::String& mode, const juce::StringArray& options,
+                                                    int& usedArguments)
+{
+    usedArguments = 0;
+    auto option = [&] (const char* name)
+    {
+        if (options[0] != name)
+            return false;
+
+        usedArguments = 1;
+        return true;
+    };
+
+    if (mode == "midi")
+        return std::make_unique<MidiWindowPreview> (option ("logic"));
+
+    return {};
+}
