@@ -5,7 +5,10 @@
 #include "controls/LCD_Comp.h"
 #include "controls/ZelResor.h"
 #include "data/AutoBank.h"
+#include "editor/AboutPanel.h"
 #include "editor/MIDI_SETUP.h"
+#include "editor/MIDI_scan.h"
+#include "editor/UpdHostCont.h"
 
 namespace
 {
@@ -72,6 +75,45 @@ namespace
 
         MIDI_Setup window;
     };
+
+    // The connection check after its polls ran out without an answer.
+    struct ScanPreview : EditorBackdrop
+    {
+        ScanPreview()
+        {
+            addDialog (scan, {});
+
+            while (scan.isTimerRunning() || ! scan.notConnected)
+                scan.timerCallback();
+        }
+
+        MIDI_scan scan { nullptr };
+    };
+
+    struct AboutPreview : EditorBackdrop
+    {
+        AboutPreview() { addDialog (about, getLocalBounds()); }
+
+        AboutPanel about;
+    };
+
+    struct HostProgramPreview : EditorBackdrop
+    {
+        HostProgramPreview()
+        {
+            hostPrograms.Initialize_Bank();
+            const juce::String name ("Glass Pad Evolving");
+
+            for (int k = 0; k < AutoBank::nameLength; ++k)
+                hostPrograms.setSlotWord (12, AutoBank::nameFirstWord + k, (juce::uint16) (k < name.length() ? name[k] : ' '));
+
+            dialog = std::make_unique<UpdHostCont> (windowWidth, windowHeight, 12, hostPrograms);
+            addDialog (*dialog, getLocalBounds());
+        }
+
+        AutoBank hostPrograms { 0 };
+        std::unique_ptr<UpdHostCont> dialog;
+    };
 }
 
 std::unique_ptr<juce::Component> makeDialogPreview (const juce::String& mode, const juce::StringArray& options,
@@ -89,6 +131,15 @@ std::unique_ptr<juce::Component> makeDialogPreview (const juce::String& mode, co
 
     if (mode == "midi")
         return std::make_unique<MidiWindowPreview> (option ("logic"));
+
+    if (mode == "scan")
+        return std::make_unique<ScanPreview>();
+
+    if (mode == "about")
+        return std::make_unique<AboutPreview>();
+
+    if (mode == "host")
+        return std::make_unique<HostProgramPreview>();
 
     return {};
 }
