@@ -9,6 +9,7 @@
 #include "editor/MIDI_SETUP.h"
 #include "editor/MIDI_scan.h"
 #include "editor/UpdHostCont.h"
+#include "editor/WriteSnd.h"
 
 namespace
 {
@@ -76,6 +77,43 @@ namespace
         MIDI_Setup window;
     };
 
+    // The write dialog on bank C, program 5, its grid showing named
+    // programs, as the hub opens it (at the width of the window).
+    struct WritePreview : EditorBackdrop
+    {
+        explicit WritePreview (bool renaming)
+        {
+            const char* names[] = { "Warm Glide  Bass", "Glass Pad   Evolving", "Brass Stab", "Sync Lead   Screamer",
+                                    "Sub Bass", "Bells Of    Ice", "Noise Sweep", "Organ Drawbar 8'" };
+            const int categories[] = { 27, 5, 10, 9, 30, 18, 31, 2 };
+
+            for (int b = 0; b < 8; ++b)
+            {
+                auto& copy = *dialog.grid->bankCopies[b];
+                copy.Initialize_Bank();
+
+                for (int slot = 0; slot < AutoBank::numSlots; ++slot)
+                {
+                    const int n = (slot + b) % 8;
+                    const juce::String name (names[n]);
+
+                    for (int k = 0; k < AutoBank::nameLength; ++k)
+                        copy.setSlotWord (slot, AutoBank::nameFirstWord + k, (juce::uint16) (k < name.length() ? name[k] : ' '));
+
+                    copy.setSlotWord (slot, AutoBank::categoryWord, (juce::uint16) categories[n]);
+                }
+            }
+
+            dialog.grid->repaint();
+            addDialog (dialog, { 0, topBarHeight, windowWidth, 444 });
+
+            if (renaming)
+                dialog.ChangeName (dialog.lcd->programName);
+        }
+
+        WriteSnd dialog { 2, 5, 27, "Warm Glide  Bass" };
+    };
+
     // The connection check after its polls ran out without an answer.
     struct ScanPreview : EditorBackdrop
     {
@@ -131,6 +169,9 @@ std::unique_ptr<juce::Component> makeDialogPreview (const juce::String& mode, co
 
     if (mode == "midi")
         return std::make_unique<MidiWindowPreview> (option ("logic"));
+
+    if (mode == "write")
+        return std::make_unique<WritePreview> (option ("rename"));
 
     if (mode == "scan")
         return std::make_unique<ScanPreview>();
