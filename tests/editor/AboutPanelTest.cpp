@@ -1,6 +1,7 @@
 #include "editor/AboutPanel.h"
 
 #include "controls/ControlTestHelpers.h"
+#include "editor/DialogTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -73,12 +74,7 @@ TEST_F (AboutOverlay, contentKeepsItsPlaceWhileTheDarkeningCoversAnyWindow)
     EXPECT_EQ (large.getPixelAt (2150, 1050), juce::Colour (0x66000000));
 
     // The version line is drawn in its colour below the picture.
-    int versionInk = 0;
-
-    for (int y = (85 + 405); y < (85 + 405) + 30; ++y)
-        for (int x = 380; x < 580; ++x)
-            if (normal.getPixelAt (x, y).getBlue() > 0xc0)
-                ++versionInk;
-
+    const int versionInk = DialogTest::countPixels (normal, { 380, 85 + 405, 200, 30 },
+                                                    [] (juce::Colour c) { return c.getBlue() > 0xc0; });
     EXPECT_GT (versionInk, 40);
 }

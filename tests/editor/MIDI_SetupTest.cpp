@@ -1,6 +1,7 @@
 #include "editor/MIDI_SETUP.h"
 
 #include "controls/ControlTestHelpers.h"
+#include "editor/DialogTestHelpers.h"
 #include "engine/MIDI_PORTS_Control.h"
 #include "support/VirtualMidiPorts.h"
 
@@ -16,22 +17,13 @@ struct IgnoringCallback : juce::MidiInputCallback
 };
 
 // The window as the hub opens it in a 1505-pixel-wide editor, with a menu
-// that answers a scripted item and records what it was offered.
+// that answers a scripted item and records what it offered.
 struct MidiWindow : ::testing::Test
 {
     MidiWindow()
     {
         window.setBounds (0, 23, 1505, 716);
-        window.showMenu = [this] (juce::PopupMenu& menu)
-        {
-            ++menusShown;
-            offered.clear();
-
-            for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-                offered.add (it.getItem().text);
-
-            return answer;
-        };
+        window.showMenu = menu.runner();
     }
 
     int x0() const { return window.panelX; }
@@ -44,9 +36,7 @@ struct MidiWindow : ::testing::Test
 
     MIDI_Setup window;
     ChangeRecorder commands { window, [this] { return window.command * 10000 + window.commandValue; } };
-    int answer = 0;
-    int menusShown = 0;
-    juce::StringArray offered;
+    DialogTest::ScriptedMenu menu;
 };
 
 int reported (int command, int value) { return command * 10000 + value; }
@@ -132,10 +122,10 @@ TEST_F (MidiWindow, clicksOpenTheRowMenusOnlyStrictlyInsideTheRows)
         EXPECT_EQ (window.rowCommandAt (x0() + c.dx, y0() + c.dy), c.code) << c.dx << ", " << c.dy;
 
     window.mouseDown (ControlTest::mouseAt (window, (float) (x0() + 20), (float) (y0() + 70)));
-    EXPECT_EQ (menusShown, 0);
+    EXPECT_EQ (menu.timesShown, 0);
     window.mouseDown (ControlTest::mouseAt (window, (float) (x0() + 21), (float) (y0() + 122)));
-    EXPECT_EQ (menusShown, 1);
-    EXPECT_EQ (offered, juce::StringArray ({ "NONE", "Out X" }));
+    EXPECT_EQ (menu.timesShown, 1);
+    EXPECT_EQ (menu.offeredTexts, juce::StringArray ({ "NONE", "Out X" }));
 }
 
 TEST_F (MidiWindow, rowMenusListTheNamesAndReportThePickedPosition)
@@ -147,10 +137,10 @@ TEST_F (MidiWindow, rowMenusListTheNamesAndReportThePickedPosition)
 
     for (const auto& c : cases)
     {
-        answer = c.item;
+        menu.answer = c.item;
         EXPECT_EQ (window.PopPorts (c.code), c.row);
         EXPECT_EQ (commands.take(), std::vector<int> { reported (c.code, c.row) }) << c.code;
-        EXPECT_EQ (offered, c.code == 302 ? juce::StringArray ({ "NONE", "Out X", "Out Y" })
+        EXPECT_EQ (menu.offeredTexts, c.code == 302 ? juce::StringArray ({ "NONE", "Out X", "Out Y" })
                                           : juce::StringArray ({ "NONE", "In A", "In B" }));
     }
 
@@ -166,17 +156,17 @@ TEST_F (MidiWindow, dismissedOrEmptyMenusChangeNothing)
 
     // No input device: "NONE" alone opens no menu.
     EXPECT_EQ (window.PopPorts (300), -1);
-    EXPECT_EQ (menusShown, 0);
+    EXPECT_EQ (menu.timesShown, 0);
 
-    answer = 0;
+    menu.answer = 0;
     EXPECT_EQ (window.PopPorts (302), -1);
-    EXPECT_EQ (menusShown, 1);
+    EXPECT_EQ (menu.timesShown, 1);
     EXPECT_EQ (window.outputRow, 1);
     EXPECT_TRUE (commands.take().empty());
 
     // Any other code shows nothing.
     EXPECT_EQ (window.PopPorts (299), -1);
-    EXPECT_EQ (menusShown, 1);
+    EXPECT_EQ (menu.timesShown, 1);
 }
 
 TEST_F (MidiWindow, okReportsItsCommand)
@@ -221,17 +211,17 @@ TEST_F (MidiWindow, clockModeControlPicksFromItsMenuAndShowsTheCaption)
     auto& control = window.clockModeControl;
     EXPECT_EQ (control.text, "INTERNAL");
 
-    answer = 4;
+    menu.answer = 4;
     control.changeCode = ZelCont::valueBoxMenu;
     window.changeListenerCallback (&control);
-    EXPECT_EQ (offered.size(), 7);
-    EXPECT_EQ (offered[6], "MIDI CLK IN - no Start/Stop");
+    EXPECT_EQ (menu.offeredTexts.size(), 7);
+    EXPECT_EQ (menu.offeredTexts[6], "MIDI CLK IN - no Start/Stop");
     EXPECT_EQ (commands.take(), std::vector<int> { reported (303, 3) });
     EXPECT_EQ (control.currentValue, 3);
     EXPECT_EQ (control.text, "EXTERNAL w/SEND");
 
     // A dismissed menu reports nothing and leaves the mode shown.
-    answer = 0;
+    menu.answer = 0;
     window.changeListenerCallback (&control);
     EXPECT_TRUE (commands.take().empty());
     EXPECT_EQ (window.commandValue, -1);
@@ -262,8 +252,7 @@ TEST_F (MidiWindow, clockCaptionIsDrawnBesideTheBox)
 
     for (int y = 345; y < 360; ++y)
         for (int x = x0() + 58; x < x0() + 160; ++x)
-            if (withCaption.getPixelAt (x, y) != without.getPixelAt (x, y))
-                ++differing;
+            differing += withCaption.getPixelAt (x, y) != without.getPixelAt (x, y) ? 1 : 0;
 
     EXPECT_GT (differing, 50);
 }

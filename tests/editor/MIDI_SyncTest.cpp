@@ -3,6 +3,7 @@
 #if ! QUILLO_CONTROL_BUILD
 
 #include "controls/ControlTestHelpers.h"
+#include "editor/DialogTestHelpers.h"
 #include "engine/MidiCntrState.h"
 
 #include <gtest/gtest.h>
@@ -13,19 +14,7 @@ namespace
 {
 struct LatencyPanel : ::testing::Test
 {
-    LatencyPanel()
-    {
-        panel.showMenu = [this] (juce::PopupMenu& menu)
-        {
-            ++menusShown;
-            offeredIds.clear();
-
-            for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-                offeredIds.add (it.getItem().itemID);
-
-            return answer;
-        };
-    }
+    LatencyPanel() { panel.showMenu = menu.runner(); }
 
     void moveSlider (float value)
     {
@@ -41,9 +30,7 @@ struct LatencyPanel : ::testing::Test
     const juce::Array<int> zeros { 0, 0, 0, 0, 0, 0, 0 };
     MIDI_Sync panel;
     ChangeRecorder reports { panel, [this] { return panel.rangeId; } };
-    int answer = 0;
-    int menusShown = 0;
-    juce::Array<int> offeredIds;
+    DialogTest::ScriptedMenu menu;
 };
 } // namespace
 
@@ -100,9 +87,9 @@ TEST_F (LatencyPanel, inLogicAPresetRangeHidesTheSliderAndUserShowsItAtZero)
     EXPECT_FALSE (panel.delayLabel.isVisible());
     EXPECT_EQ (panel.rateLabel.text, "48000 Hz");
 
-    answer = 400;
+    menu.answer = 400;
     clickRange();
-    EXPECT_EQ (offeredIds, juce::Array<int> ({ 400, 401, 402, 403 }));
+    EXPECT_EQ (menu.offeredIds, juce::Array<int> ({ 400, 401, 402, 403 }));
     EXPECT_EQ (reports.take(), std::vector<int> { 400 });
     EXPECT_TRUE (panel.delaySlider.isVisible());
     EXPECT_TRUE (panel.delayLabel.isVisible());
@@ -110,7 +97,7 @@ TEST_F (LatencyPanel, inLogicAPresetRangeHidesTheSliderAndUserShowsItAtZero)
     EXPECT_EQ (panel.values[6], 0);
     EXPECT_EQ (panel.rangeLabel.text, "USER");
 
-    answer = 403;
+    menu.answer = 403;
     clickRange();
     EXPECT_EQ (reports.take(), std::vector<int> { 403 });
     EXPECT_FALSE (panel.delaySlider.isVisible());
@@ -133,10 +120,10 @@ TEST_F (LatencyPanel, dismissedRangeMenuAndRateClicksChangeNothing)
 {
     panel.SetLatencyData (1, 401, 0, zeros);
 
-    answer = 0;
+    menu.answer = 0;
     clickRange();
     panel.changeListenerCallback (&panel.rateLabel);
-    EXPECT_EQ (menusShown, 1);
+    EXPECT_EQ (menu.timesShown, 1);
     EXPECT_TRUE (reports.take().empty());
     EXPECT_EQ (panel.rangeId, 401);
 }
@@ -176,14 +163,7 @@ TEST_F (LatencyPanel, paintsItsCaptionsAndTheLogicRangeCaption)
 
     auto inked = [] (const juce::Image& image, juce::Rectangle<int> area)
     {
-        int count = 0;
-
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            for (int x = area.getX(); x < area.getRight(); ++x)
-                if (image.getPixelAt (x, y).getAlpha() > 0)
-                    ++count;
-
-        return count;
+        return DialogTest::countPixels (image, area, [] (juce::Colour c) { return c.getAlpha() > 0; });
     };
 
     EXPECT_GT (inked (outside, { 20, 4, 90, 12 }), 20);      // "Latency settings:"

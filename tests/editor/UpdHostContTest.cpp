@@ -1,6 +1,7 @@
 #include "editor/UpdHostCont.h"
 
 #include "controls/ControlTestHelpers.h"
+#include "editor/DialogTestHelpers.h"
 #include "data/AutoBank.h"
 
 #include <gtest/gtest.h>
@@ -94,12 +95,7 @@ TEST_F (HostProgramDialog, paintsTheBoxOverTheDarkenedWindow)
     EXPECT_EQ (image.getPixelAt (502 + 250, 269 + 1).getRed(), image.getPixelAt (502 + 250, 269 + 1).getGreen());
     EXPECT_GT (image.getPixelAt (502 + 250, 269).getRed(), 0x40);   // the grey outline
 
-    int captionInk = 0;
-
-    for (int y = 269 + 15; y < 269 + 39; ++y)
-        for (int x = 502; x < 1002; ++x)
-            if (image.getPixelAt (x, y).getRed() > 0xc0)
-                ++captionInk;
-
+    const int captionInk = DialogTest::countPixels (image, { 502, 269 + 15, 500, 24 },
+                                                    [] (juce::Colour c) { return c.getRed() > 0xc0; });
     EXPECT_GT (captionInk, 100);
 }

@@ -1,6 +1,7 @@
 #include "editor/WriteSnd.h"
 
 #include "controls/ControlTestHelpers.h"
+#include "editor/DialogTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -232,12 +233,7 @@ TEST_F (WriteDialog, paintsTheSkinAndTheDisplaysLabels)
     EXPECT_EQ (image.getPixelAt (1200, 300), juce::Colour (0x66000000));
     EXPECT_EQ (image.getPixelAt (250, 430).getAlpha(), 0xff);   // the opaque skin
 
-    int labelInk = 0;
-
-    for (int y = 16; y < 80; ++y)
-        for (int x = 60; x < 140; ++x)
-            if (image.getPixelAt (x, y).getRed() > 0xd0)
-                ++labelInk;
-
+    const int labelInk = DialogTest::countPixels (image, { 60, 16, 80, 64 },
+                                                  [] (juce::Colour c) { return c.getRed() > 0xd0; });
     EXPECT_GT (labelInk, 100);
 }
