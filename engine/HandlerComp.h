@@ -16,18 +16,31 @@ public:
     HandlerComp();
     ~HandlerComp() override;
 
+    // Who posted a value. What the synthesizer sent is already in effect on
+    // the synthesizer: the host records it, but it is not sent back.
+    // Everything else the system posts is a request that must take effect
+    // when the host passes it back (a selection of bank 0 or program 0
+    // included).
+    enum class PostOrigin : uint8_t
+    {
+        system,
+        synthesizer
+    };
+
     // MIDI input thread or message thread. Appends the pair and sends an
     // asynchronous change message; posts made before it is delivered are
     // drained together.
-    void SendParam (int hostParameterIndex, float normalisedValue);
+    void SendParam (int hostParameterIndex, float normalisedValue, PostOrigin origin = PostOrigin::system);
 
-    // Message thread: moves every pending pair into the two lists given
-    // (emptied first) and leaves the queue empty.
+    // Message thread: moves every pending pair into the lists given (emptied
+    // first) and leaves the queue empty.
     void takePending (juce::Array<float>& values, juce::Array<int>& indices);
+    void takePending (juce::Array<float>& values, juce::Array<int>& indices, juce::Array<PostOrigin>& origins);
 
-    // Guarded by pendingLock.
+    // Guarded by pendingLock; one entry each per post.
     juce::Array<float> pendingValues;
     juce::Array<int> pendingIndices;
+    juce::Array<PostOrigin> pendingOrigins;
 
 private:
     juce::CriticalSection pendingLock;

@@ -2,6 +2,7 @@
 
 #include "engine/AtomicFileWriter.h"
 
+#include <cmath>
 #include <cstring>
 
 //==============================================================================
@@ -268,6 +269,253 @@ void MidiCntrState::handleIncomingMidiMessage (juce::MidiInput*, const juce::Mid
 {
     // The synthesizer's messages are not interpreted yet; the input is opened
     // and started all the same, so its thread already runs as it will.
+}
+
+void MidiCntrState::SendVST3_Message (const juce::MidiMessage&)
+{
+}
+
+void MidiCntrState::handleController (int, int, int)
+{
+}
+
+void MidiCntrState::reassembleSysEx (const juce::MidiMessage&)
+{
+}
+
+//==============================================================================
+namespace
+{
+constexpr uint8_t sysExStart = 0xF0;
+constexpr uint8_t sysExEnd = 0xF7;
+constexpr uint8_t manufacturerByte = 0x04;
+constexpr uint8_t familyByte = 0x01;
+} // namespace
+
+void MidiCntrState::getPOLL()
+{
+    synthAnswered.store (false);
+    Internal_UpdInt (updateCode (UPD_POLL_SENT));
+
+    if (midiPorts == nullptr)
+        return;
+
+    const uint8_t request[] = { sysExStart, manufacturerByte, familyByte, (uint8_t) (deviceId & 0x7F),
+                                (uint8_t) AutoBank::editBufferRequestCommand, sysExEnd };
+    midiPorts->Send_SYSEX (request, (int) sizeof (request));
+}
+
+void MidiCntrState::Dump_Request (int kind, int program, int)
+{
+    if (midiPorts == nullptr || ! midiPorts->outputOpen.load())
+        return;
+
+    const auto device = (uint8_t) (deviceId & 0x7F);
+
+    if (kind == AutoBank::editBufferRequestCommand)
+    {
+        const uint8_t request[] = { sysExStart, manufacturerByte, familyByte, device, (uint8_t) kind, sysExEnd };
+        midiPorts->Send_SYSEX (request, (int) sizeof (request));
+    }
+    else if (kind == AutoBank::storedProgramRequestCommand)
+    {
+        // Inside a SysEx message every byte but the two ends is a 7-bit data byte.
+        const uint8_t request[] = { sysExStart, manufacturerByte, familyByte, device, (uint8_t) kind,
+                                    (uint8_t) (program & 0x7F), sysExEnd };
+        midiPorts->Send_SYSEX (request, (int) sizeof (request));
+    }
+    else
+    {
+        const uint8_t header[] = { sysExStart, manufacturerByte, familyByte };
+        midiPorts->Send_SYSEX (header, (int) sizeof (header));
+    }
+}
+
+void MidiCntrState::MIDIExclRec (const juce::Array<uint8_t>&)
+{
+}
+
+void MidiCntrState::Rec_Sound_Dump (const juce::Array<uint8_t>&)
+{
+}
+
+void MidiCntrState::storeReceivedProgram (const juce::Array<uint8_t>&)
+{
+}
+
+void MidiCntrState::SEND_HOST_DISPLAY()
+{
+    if (editBank == nullptr || midiPorts == nullptr)
+        return;
+
+    juce::MemoryBlock dump;
+
+    {
+        const juce::ScopedLock lock (programDataLock);
+        editBank->BankToPatch (hostProgram.load());
+
+        // The controller numbers the program assigns to the touch values X, Y, A and G.
+        const int touchWords[] = { 83, 87, 91, 94 };
+
+        for (size_t i = 0; i < touchCcNumbers.size(); ++i)
+            touchCcNumbers[i].store (editBank->patch[touchWords[i]]);
+
+        dump = editBank->Export_Syx_Patch_Buf_MB (deviceId);
+    }
+
+    invalidateLastControllerBytes();
+    midiPorts->Send_SYSEX (dump);
+    Internal_UpdInt (updateCode (UPD_EDIT_BUFFER_LOADED));
+}
+
+//==============================================================================
+void MidiCntrState::PARAMETER_CHANGE (int patchParam, int value, bool, bool, bool, bool)
+{
+    postParameterChange (patchParam, value, HandlerComp::PostOrigin::system);
+}
+
+void MidiCntrState::postParameterChange (int patchParam, int value, HandlerComp::PostOrigin origin)
+{
+    if (patchParam < 0 || patchParam >= AutoBank::recordWords || handlerComp == nullptr)
+        return;
+
+    const int host = patchToHost[patchParam];
+    handlerComp->SendParam (host, (float) value / (float) paramMax[host], origin);
+}
+
+void MidiCntrState::PROGRAM_MESSAGE (int bank, int program, bool sendMidi, bool updateHost, bool, bool)
+{
+    // A bank select above 7 from the synthesizer or the host names no bank
+    // the plug-in holds: nothing is read, and nothing changes.
+    if (! isValidBank (bank) || ! AutoBank::isValidSlot (program) || editBank == nullptr)
+        return;
+
+    selectedBank.store (bank);
+    selectedProgram.store (program);
+
+    {
+        const juce::ScopedLock lock (programDataLock);
+        auto& editBuffer = editBank->patch;
+
+        if (editBuffer.size() < AutoBank::recordWords)
+            editBuffer.resize (AutoBank::recordWords);
+
+        const auto& source = *banks.getUnchecked (bank);
+
+        for (int word = 0; word < AutoBank::recordWords; ++word)
+            editBuffer.setUnchecked (word, source.getSlotWord (program, word));
+    }
+
+    invalidateLastControllerBytes();
+    Internal_UpdInt (updateCode (UPD_EDIT_BUFFER_LOADED));
+    SEND_BNPR (midiChannel.load(), bank, program, sendMidi, updateHost);
+}
+
+void MidiCntrState::SEND_BNPR (int channel, int bank, int program, bool sendMidi, bool updateHost)
+{
+    if (updateHost && handlerComp != nullptr)
+    {
+        // Without sendMidi the selection came from the synthesizer (its own
+        // program change), so the host records it without sending it back.
+        const auto origin = sendMidi ? HandlerComp::PostOrigin::system : HandlerComp::PostOrigin::synthesizer;
+        handlerComp->SendParam (bankHostParameter, (float) bank / (float) paramMax[bankHostParameter], origin);
+        handlerComp->SendParam (programHostParameter, (float) program / (float) paramMax[programHostParameter], origin);
+    }
+
+    if (! sendMidi || midiPorts == nullptr)
+        return;
+
+    midiPorts->Send_CC (channel, ControllerMap::bankSelectMsb, 0);
+    midiPorts->Send_CC (channel, ControllerMap::bankSelectLsb, bank);
+
+    if (AutoBank::isValidSlot (program))
+    {
+        const uint8_t programChange[] = { (uint8_t) (0xC0 + juce::jlimit (1, 16, channel) - 1), (uint8_t) (program & 0x7F) };
+        midiPorts->sendShort (programChange, 2, MIDI_PORTS_Control::nowMs());
+    }
+}
+
+void MidiCntrState::SEND_BANKch (int channel, int bank)
+{
+    selectedBank.store (bank);
+
+    if (midiPorts == nullptr)
+        return;
+
+    midiPorts->Send_CC (channel, ControllerMap::bankSelectMsb, 0);
+    midiPorts->Send_CC (channel, ControllerMap::bankSelectLsb, bank);
+}
+
+void MidiCntrState::invalidateLastControllerBytes() noexcept
+{
+    if (midiPorts == nullptr)
+        return;
+
+    for (auto& byte : midiPorts->lastControllerBytes)
+        byte.store (-1);
+}
+
+int MidiCntrState::rawFromNormalised (int maximum, float normalisedValue) noexcept
+{
+    const float product = (float) maximum * normalisedValue;
+    const float below = std::floor (product);
+    const float fraction = product - below;
+    auto raw = (int) below;
+
+    if (fraction > 0.5f || (fraction == 0.5f && (raw & 1) != 0))
+        ++raw;
+
+    return raw;
+}
+
+//==============================================================================
+int MidiCntrState::latencyFor (int rangeId, int rateIndex, const int* values, int numValues) noexcept
+{
+    if (rangeId <= 99)
+        return juce::isPositiveAndBelow (rateIndex, numValues) ? values[rateIndex] : 0;
+
+    if (rangeId == latencyRangeUser)
+        return numValues >= 7 ? values[6] : 0;
+
+    if (rangeId >= latencyRangeSmall && rangeId <= latencyRangeLarge)
+        return juce::isPositiveAndBelow (rateIndex, 6) ? latencyPresetTables[rangeId - latencyRangeSmall][rateIndex] : 0;
+
+    return 0;
+}
+
+int MidiCntrState::getLatencyMs() const noexcept
+{
+    int values[7] {};
+    const int count = juce::jlimit (0, (int) latencyValues.size(), numLatencyValues.load());
+
+    for (int i = 0; i < count; ++i)
+        values[i] = latencyValues[(size_t) i].load();
+
+    return latencyFor (latencyRangeId.load(), sampleRateIndex.load(), values, count);
+}
+
+void MidiCntrState::SetSyncModes (int rangeId, juce::Array<int> values)
+{
+    latencyRangeId.store (rangeId);
+
+    // Only the seven values the latency reads are kept; the list announces
+    // how many it holds after they are in place, so a reader on another
+    // thread never sees a value that is not there yet.
+    const int count = juce::jmin (values.size(), (int) latencyValues.size());
+    numLatencyValues.store (0);
+
+    for (int i = 0; i < count; ++i)
+        latencyValues[(size_t) i].store (values[i]);
+
+    numLatencyValues.store (count);
+
+    setSettingsEntry (10, "333");
+
+    for (int i = 0; i < 6; ++i)
+        setSettingsEntry (11 + i, juce::String (values[i]));
+
+    setSettingsEntry (17, juce::String (rangeId));
+    setSettingsEntry (18, juce::String (values[6]));
 }
 
 //==============================================================================
@@ -597,6 +845,7 @@ int MidiCntrState::getSynthParameterRaw (int hostParameterIndex) const
     if (editBank == nullptr)
         return 0;
 
+    const juce::ScopedLock lock (programDataLock);
     const int value = editBank->patch[word];
     return word >= 17 && word <= 45 ? (value >> 8) & 0xFF : value;
 }

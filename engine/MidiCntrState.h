@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/AutoBank.h"
+#include "engine/ControllerMap.h"
 #include "engine/HandlerComp.h"
 #include "engine/MIDI_PORTS_Control.h"
 #include "engine/RealtimeHandover.h"
@@ -121,6 +122,24 @@ public:
         { "Touch Surf A", 127, 222 },    { "Touch Surf G", 127, 222 }
     };
 
+    //==============================================================================
+    // Latency of what is sent on the host's behalf, in ms, by latencyRange
+    // 401 SMALL, 402 MEDIUM, 403 LARGE and sampleRateIndex 0 to 5.
+    static constexpr int latencyRangeUser = 400;
+    static constexpr int latencyRangeSmall = 401;
+    static constexpr int latencyRangeLarge = 403;
+
+    static constexpr int latencyPresetTables[3][6] = {
+        { 66, 62, 34, 32, 22, 20 },
+        { 67, 64, 34, 31, 23, 20 },
+        { 138, 128, 70, 64, 45, 40 },
+    };
+
+    // The latency value L for a range and a rate index: a range of 99 or less
+    // takes the user value of that rate, 400 the single USER value, 401 to 403
+    // the presets, anything else 0. A value the list does not hold is 0.
+    static int latencyFor (int rangeId, int rateIndex, const int* values, int numValues) noexcept;
+
     // Any thread. The host's name of a parameter; empty outside 0 to 314.
     static juce::String hostParameterName (int hostParameterIndex);
 
@@ -163,8 +182,96 @@ public:
     static int classifyHost (const juce::String& fullPath, const juce::String& fileName);
 
     //==============================================================================
-    // Framework MIDI input thread.
+    // The synthesizer's MIDI input. Framework MIDI input thread; never waits
+    // on another thread beyond the short sections of stateLock (notes) and
+    // programDataLock (received programs).
     void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override;
+
+    // MIDI input thread. The path of the synthesizer's channel messages to the
+    // host: notes into hostMidiOut, everything else as host automation
+    // (pressure, controller, program change, channel pressure, pitch bend).
+    void SendVST3_Message (const juce::MidiMessage& message);
+
+    //==============================================================================
+    // The SysEx dialogue.
+
+    // Message thread (connection check, MIDI window). Clears synthAnswered,
+    // queues UPD_POLL_SENT and sends an EditBufferRequest.
+    void getPOLL();
+
+    // Message thread, or the MIDI input thread during a bank receive. Kind 5
+    // requests the edit buffer, kind 6 the stored program of the
+    // synthesizer's selected bank. Nothing is sent while no output is open.
+    void Dump_Request (int kind, int program, int unused = 0);
+
+    // MIDI input thread. One complete SysEx message, F0 to F7.
+    void MIDIExclRec (const juce::Array<uint8_t>& message);
+
+    // MIDI input thread. An EditBufferDump (149 bytes) replaces the edit
+    // buffer; a StoredProgramDump (154 bytes) is stored in the selected bank
+    // and drives a bank receive; any other length is ignored.
+    void Rec_Sound_Dump (const juce::Array<uint8_t>& message);
+
+    // Message thread, or whatever thread the host selects programs on. Makes
+    // the host's current program (slot hostProgram of editBank) the edit
+    // buffer, takes its touch controller numbers, sends it to the
+    // synthesizer as an EditBufferDump and queues UPD_EDIT_BUFFER_LOADED.
+    // Allocates (the dump is built on the heap): not for the audio thread.
+    void SEND_HOST_DISPLAY();
+
+    //==============================================================================
+    // Program and bank selection.
+
+    // Any thread but the audio thread (the automation queue allocates). Turns
+    // an edit of word patchParam to a raw value into host automation; the
+    // host's answer (setParameter) writes the edit buffer and sends the
+    // controllers. A word of 200 or more does nothing.
+    void PARAMETER_CHANGE (int patchParam, int value, bool = false, bool = false, bool = false, bool = false);
+
+    // Any thread; on the audio thread only with updateHost false (then it
+    // neither allocates nor waits beyond programDataLock). Selects program
+    // 0 to 127 of bank 0 to 7 into the edit buffer, queues
+    // UPD_EDIT_BUFFER_LOADED and passes the selection on (SEND_BNPR). A bank
+    // or program outside those ranges does nothing at all.
+    void PROGRAM_MESSAGE (int bank, int program, bool sendMidi, bool updateHost, bool = false, bool = false);
+
+    // Any thread; on the audio thread only with updateHost false. With
+    // updateHost, posts bank (host parameter 89) then program (56) for the
+    // host; with sendMidi, sends the bank select (controller 0 = 0, 32 =
+    // bank) and, for a program 0 to 127, the program change.
+    void SEND_BNPR (int channel, int bank, int program, bool sendMidi, bool updateHost);
+
+    // Any thread. Selects the bank on the synthesizer alone: selectedBank =
+    // bank, controller 0 = 0, controller 32 = bank.
+    void SEND_BANKch (int channel, int bank);
+
+    // Any thread; the bank select of the synthesizer (controller 32 = bank).
+    // Banks 0 to 7 only hold programs; PROGRAM_MESSAGE and received stored
+    // programs do nothing while another index is selected.
+    static bool isValidBank (int bank) noexcept { return bank >= 0 && bank < 8; }
+
+    //==============================================================================
+    // Latency (instrument build). Any thread, the audio thread included; no
+    // lock. The latency value L in ms for the selected range and the host's
+    // sample rate.
+    int getLatencyMs() const noexcept;
+
+    // Message thread (the latency panel). Takes the range and the user values
+    // (per-rate values 0 to 5, then the USER value) and writes them into the
+    // settings list; the file is written at the next save.
+    void SetSyncModes (int rangeId, juce::Array<int> values);
+
+    //==============================================================================
+    // Any thread. The synthesizer's edit buffer was replaced other than by a
+    // host parameter change (a dump, a program selection, a host program, a
+    // value taken from the synthesizer itself): the controller bytes sent last
+    // say nothing about what it holds now, so the next change of any word is
+    // sent even when its bytes equal them.
+    void invalidateLastControllerBytes() noexcept;
+
+    // The rounding of a normalised host value to a raw value: maximum x value
+    // in single precision, to the nearest integer, halves to even.
+    static int rawFromNormalised (int maximum, float normalisedValue) noexcept;
 
     //==============================================================================
     // Update codes. Any thread, the audio thread included; never blocks or
@@ -283,6 +390,27 @@ public:
     std::atomic<int> scanInputIndex { -1 };
     std::atomic<int> scanOutputIndex { -1 };
     juce::CriticalSection stateLock;
+
+    // Guards the contents of the programs: every AutoBank of banks and
+    // editBank (its patch, the synthesizer's edit buffer, and its bankData,
+    // the host's 128 programs).
+    //
+    // Program data is written from four sides: the MIDI input thread stores
+    // received dumps and selects programs the synthesizer selected, host
+    // threads set parameters and programs, the audio thread selects programs
+    // from the host's MIDI, and the message thread edits, loads and pastes.
+    // Every one of them reads or writes under this lock, and holds it only for
+    // the copy itself: at most one bank's 51,200 bytes, never across file or
+    // device I/O, allocation, sends, update codes or listener calls. So the
+    // audio thread may take it (it waits microseconds at worst), and the
+    // MIDI input thread can keep a bank receive going without a round trip
+    // through the message thread.
+    //
+    // The editor's rule: read or change the edit buffer and bank slots under
+    //     const juce::ScopedLock lock (state.programDataLock);
+    // copy what it shows into its own variables, and let go before it paints,
+    // opens a file or calls back into the state for a send.
+    juce::CriticalSection programDataLock;
     juce::Array<uint8_t> noteStates;              // guarded by stateLock
     juce::MidiBuffer hostMidiOut;                 // guarded by stateLock; time stamps in ms
 
@@ -317,6 +445,13 @@ private:
     void saveBankDataFile();
     void reopenSavedPort (bool isInput);
     void writeSettingsFile (const juce::StringArray& entries);
+    void postParameterChange (int patchParam, int value, HandlerComp::PostOrigin origin);
+    void handleController (int channel, int controller, int value);
+    void reassembleSysEx (const juce::MidiMessage& message);
+    void storeReceivedProgram (const juce::Array<uint8_t>& message);
+
+    // MIDI input thread: the dump handed on while sysexBuffer takes the next one.
+    juce::Array<uint8_t> completeSysEx;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiCntrState)
 };

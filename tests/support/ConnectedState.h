@@ -1,0 +1,90 @@
+#pragma once
+
+#include "engine/MidiCntrState.h"
+#include "support/EngineTestEnvironment.h"
+
+#include <vector>
+
+namespace quillo::test
+{
+// A started controller state whose input and output are open on two virtual
+// devices named "Synth", for tests that look at the bytes the state sends and
+// the codes and automation it queues.
+//
+//     ConnectedState connected;
+//     connected.state.SEND_BANKch (1, 6);
+//     EXPECT_EQ (connected.takeSent(), (Bytes { { 0xB0, 0, 0 }, { 0xB0, 32, 6 } }));
+struct ConnectedState
+{
+    using Bytes = std::vector<std::vector<uint8_t>>;
+
+    struct Post
+    {
+        int index;
+        float value;
+        HandlerComp::PostOrigin origin;
+    };
+
+    ConnectedState()
+    {
+        state.InitializeMe();
+        state.midiPorts->updateDeviceList (false);
+        state.open_Device (false, 0);
+        state.midiPorts->updateDeviceList (true);
+        state.open_Device (true, 0);
+    }
+
+    // Everything the state sent so far, in order: a marker sent after it
+    // comes back last, so nothing sent before it can still be on its way.
+    Bytes takeSent()
+    {
+        const std::vector<uint8_t> marker { 0xBF, 127, 127 };
+        state.midiPorts->sendShort (marker.data(), 3, MidiOutputPort::now());
+
+        for (size_t expected = 1; toSynth.waitForMessages (expected); ++expected)
+            if (toSynth.getReceived().back().bytes == marker)
+                break;
+
+        Bytes sent;
+
+        for (const auto& message : toSynth.takeReceived())
+            if (message.bytes != marker)
+                sent.push_back (message.bytes);
+
+        return sent;
+    }
+
+    juce::Array<uint32_t> takeCodes()
+    {
+        juce::Array<uint32_t> codes;
+        state.takeUpdateCodes (codes);
+        return codes;
+    }
+
+    std::vector<Post> takePosts()
+    {
+        juce::Array<float> values;
+        juce::Array<int> indices;
+        juce::Array<HandlerComp::PostOrigin> origins;
+        state.handlerComp->takePending (values, indices, origins);
+
+        std::vector<Post> posts;
+
+        for (int i = 0; i < values.size(); ++i)
+            posts.push_back ({ indices[i], values[i], origins[i] });
+
+        return posts;
+    }
+
+    // What the synthesizer sends, as the input thread would hand it over.
+    void receive (const std::vector<uint8_t>& bytes)
+    {
+        state.handleIncomingMidiMessage (nullptr, juce::MidiMessage (bytes.data(), (int) bytes.size()));
+    }
+
+    EngineTestEnvironment environment;
+    VirtualMidiPorts::OutputDevice& toSynth { environment.devices().addOutput ("Synth") };
+    VirtualMidiPorts::InputDevice& fromSynth { environment.devices().addInput ("Synth") };
+    MidiCntrState state;
+};
+} // namespace quillo::test
