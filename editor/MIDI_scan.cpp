@@ -42,8 +42,8 @@ void MIDI_scan::timerCallback()
         // more period before the next poll clears it.
         if (tickCount < ticksPerRound)
         {
-            if (sendPoll)
-                sendPoll();
+            if (midiCntrState != nullptr)
+                midiCntrState->getPOLL();
 
             ++tickCount;
         }

@@ -2,7 +2,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <functional>
 #include <memory>
 
 class MidiCntrState;
@@ -16,9 +15,8 @@ class MidiCntrState;
 // clicked; the hub answers both with MainComp::show_Scan (false).
 //
 // What the hub does around it (show_Scan (true)): builds it on the
-// controller state, sets sendPoll to the state's connection poll
-// (MidiCntrState::getPOLL), adds it as a child of no size, listens to it,
-// sets it always on top, shows it and calls StartPolling.
+// controller state, adds it as a child of no size, listens to it, sets it
+// always on top, shows it and calls StartPolling.
 //
 // Message thread only; it reads MidiCntrState::synthAnswered, which the
 // MIDI input thread sets, as a plain flag.
@@ -62,9 +60,6 @@ public:
     int tickCount = 0;
     juce::Rectangle<int> panelBounds = adviceBoundsFor (1505);
     std::unique_ptr<juce::HyperlinkButton> settingsLink;
-
-    // Sends one connection poll; set by the hub. Nothing is sent while unset.
-    std::function<void()> sendPoll;
 
 private:
     void showAdvice();

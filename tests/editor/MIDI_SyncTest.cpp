@@ -60,6 +60,20 @@ TEST_F (LatencyPanel, outsideLogicTheSliderEditsTheValueOfTheCurrentRate)
     EXPECT_EQ (panel.values, juce::Array<int> ({ 0, 0, 0, 25, 0, 0, 0 }));
 }
 
+TEST_F (LatencyPanel, whatItReportsIsWhatTheStateStoresInTheSettings)
+{
+    MidiCntrState state;
+    state.INI_Defaults();
+    panel.SetLatencyData (0, 0, 3, zeros);
+    moveSlider (25.7f);
+
+    // The hub's answer to the broadcast.
+    state.SetSyncModes (panel.rangeId, panel.values);
+    EXPECT_EQ (state.getSettingsEntry (14), "25");
+    EXPECT_EQ (state.getSettingsEntry (17), "0");
+    EXPECT_EQ (state.latencyValues[3].load(), 25);
+}
+
 TEST_F (LatencyPanel, sliderShowsTheStoredValueWithinItsRange)
 {
     struct Case { juce::Array<int> values; int index; float shown; };

@@ -2,6 +2,7 @@
 
 #include "controls/ControlTestHelpers.h"
 #include "engine/MidiCntrState.h"
+#include "support/ConnectedState.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,19 @@ using ControlTest::ChangeRecorder;
 
 namespace
 {
+// The polls a state was asked for since the last call.
+int pollsSent (MidiCntrState& state)
+{
+    juce::Array<uint32_t> codes;
+    state.takeUpdateCodes (codes);
+    int polls = 0;
+
+    for (auto code : codes)
+        polls += MidiCntrState::updateCodeKind (code) == MidiCntrState::UPD_POLL_SENT ? 1 : 0;
+
+    return polls;
+}
+
 // The check inside a 1505-pixel-wide hub, polling a synthesizer that answers
 // each poll within the period (or not at all while it is unplugged).
 struct ConnectionCheck : ::testing::Test
@@ -17,12 +31,18 @@ struct ConnectionCheck : ::testing::Test
     {
         hub.setSize (1505, 739);
         hub.addAndMakeVisible (scan);
-        scan.sendPoll = [this]
-        {
-            ++polls;
-            state.synthAnswered = synthPluggedIn;
-        };
         scan.StartPolling();
+    }
+
+    // One tick, after which a plugged-in synthesizer has answered the poll
+    // (as the MIDI input thread marks it).
+    void tick()
+    {
+        scan.timerCallback();
+        polls += pollsSent (state);
+
+        if (synthPluggedIn)
+            state.synthAnswered = true;
     }
 
     // Ticks until the check stops its timer, at most limit ticks.
@@ -32,7 +52,7 @@ struct ConnectionCheck : ::testing::Test
 
         while (scan.isTimerRunning() && ticks < limit)
         {
-            scan.timerCallback();
+            tick();
             ++ticks;
         }
 
@@ -79,8 +99,7 @@ TEST_F (ConnectionCheck, adviceAppearsWhenTheRoundsRunOutWithoutAnAnswer)
     {
         MIDI_scan check { &state };
         hub.addAndMakeVisible (check);
-        int sent = 0;
-        check.sendPoll = [&sent] { ++sent; };
+        pollsSent (state);
         check.roundLimit = c.rounds;
         check.ticksPerRound = c.ticksPerRound;
         check.StartPolling();
@@ -96,7 +115,7 @@ TEST_F (ConnectionCheck, adviceAppearsWhenTheRoundsRunOutWithoutAnAnswer)
         check.timerCallback();
         EXPECT_TRUE (check.notConnected);
         EXPECT_FALSE (check.isTimerRunning());
-        EXPECT_EQ (sent, c.rounds * c.ticksPerRound);
+        EXPECT_EQ (pollsSent (state), c.rounds * c.ticksPerRound);
         EXPECT_EQ (check.getBounds(), MIDI_scan::adviceBoundsFor (1505));
         EXPECT_TRUE (check.settingsLink->isVisible());
     }
@@ -115,14 +134,26 @@ TEST_F (ConnectionCheck, defaultRhythmSendsTwelvePollsOverFifteenTicks)
 
 TEST_F (ConnectionCheck, anAnswerAfterSomeSilentRoundsStillEndsTheCheck)
 {
-    for (int tick = 0; tick < 7; ++tick)
-        scan.timerCallback();
+    for (int ticks = 0; ticks < 7; ++ticks)
+        tick();
 
     synthPluggedIn = true;
     tickUntilStopped();
 
     EXPECT_FALSE (scan.notConnected);
     EXPECT_EQ (reports.take().size(), 1u);
+}
+
+TEST (ConnectionCheckPolls, eachPollIsAnEditBufferRequestOnTheOpenOutput)
+{
+    quillo::test::ConnectedState connected;
+    MIDI_scan scan { &connected.state };
+
+    scan.timerCallback();
+    scan.timerCallback();
+
+    const std::vector<uint8_t> request { 0xF0, 0x04, 0x01, 0x00, 0x05, 0xF7 };
+    EXPECT_EQ (connected.takeSent(), (quillo::test::ConnectedState::Bytes { request, request }));
 }
 
 TEST_F (ConnectionCheck, clickStopsTheTimerAndReports)
