@@ -12,6 +12,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <iterator>
 
 class MIDI_PORTS_Control;
 

@@ -11,8 +11,8 @@ UpdHostCont::UpdHostCont (int width, int height, int program, const AutoBank& ho
     programLabel->setJustificationType (juce::Justification::centred);
     programLabel->setEditable (false, false, false);
     programLabel->setColour (juce::Label::textColourId, juce::Colour (0xfffcf5f5));
-    programLabel->setColour (juce::TextEditor::textColourId, juce::Colours::black);
-    programLabel->setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x00000000));
+    programLabel->setColour (juce::Label::textWhenEditingColourId, juce::Colours::black);
+    programLabel->setColour (juce::Label::backgroundWhenEditingColourId, juce::Colour (0x00000000));
     addAndMakeVisible (*programLabel);
 
     okButton = std::make_unique<ZelBut> ("OK", dialogButtonId, ZelBut::textButtonKind);
