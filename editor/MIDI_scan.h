@@ -36,7 +36,10 @@ public:
     // x 500 and the longest line about x 530 of the panel.
     static constexpr int adviceWidth = 560, adviceHeight = 96, adviceTop = 100;
 
-    static constexpr const char* supportPageUrl = "https://www.tarvmusic.com/support/quillo";
+    // The developer's support page. The domain is a reserved example name
+    // until the real address is known, so the link can never lead to a
+    // stranger's site.
+    static constexpr const char* supportPageUrl = "https://www.tarvmusic.example/support/quillo";
 
     explicit MIDI_scan (MidiCntrState* state);
     ~MIDI_scan() override;
