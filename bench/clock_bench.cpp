@@ -109,5 +109,3 @@ BENCHMARK (clockBlockRunning)
     ->ReportAggregatesOnly (true);
 
 BENCHMARK (clockBlockFullest)->Arg (64)->Arg (512)->Unit (benchmark::kNanosecond);
-
-BENCHMARK_MAIN();

@@ -75,16 +75,3 @@ namespace
 
 BENCHMARK (paintOneKnob)->Unit (benchmark::kMicrosecond);
 BENCHMARK (paintSixtyKnobs)->Unit (benchmark::kMicrosecond);
-
-int main (int argc, char** argv)
-{
-    juce::ScopedJuceInitialiser_GUI framework;
-    benchmark::Initialize (&argc, argv);
-
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -128,12 +128,3 @@ static void preloadFactoryBank (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * AutoBank::numSlots);
 }
 BENCHMARK (preloadFactoryBank);
-
-int main (int argc, char** argv)
-{
-    juce::ScopedJuceInitialiser_GUI framework;
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

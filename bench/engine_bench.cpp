@@ -2,7 +2,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <thread>
 
 // Engine costs that hosts and the audio thread feel: creating an instance
@@ -173,29 +172,3 @@ static void BM_AudioThreadBlockSend (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * messagesPerBlock);
 }
 BENCHMARK (BM_AudioThreadBlockSend)->Arg (1)->Arg (24);
-
-int main (int argc, char** argv)
-{
-    // The benchmarks write the settings files; keep them away from the user's.
-    char homeTemplate[] = "/tmp/quillo-bench-home-XXXXXX";
-    const char* home = mkdtemp (homeTemplate);
-
-    if (home == nullptr)
-        return 2;
-
-    setenv ("HOME", home, 1);
-
-    {
-        juce::ScopedJuceInitialiser_GUI framework;
-        benchmark::Initialize (&argc, argv);
-
-        if (benchmark::ReportUnrecognizedArguments (argc, argv))
-            return 1;
-
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-    }
-
-    juce::File (home).deleteRecursively();
-    return 0;
-}

@@ -157,16 +157,3 @@ BENCHMARK (buildAllThree)->Unit (benchmark::kMillisecond);
 BENCHMARK (buildAllThreeDecodingThePictures)->Unit (benchmark::kMillisecond);
 BENCHMARK (repaintFrontPanelAfterKnobMove)->Arg (100)->Arg (65)->Unit (benchmark::kMillisecond);
 BENCHMARK (repaintFrontPanelUncached)->Unit (benchmark::kMillisecond);
-
-int main (int argc, char** argv)
-{
-    juce::ScopedJuceInitialiser_GUI framework;
-    benchmark::Initialize (&argc, argv);
-
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
