@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 // A bank receive against the simulated synthesizer, its output paced at the
 // MIDI wire rate as a real one is. The wire sets the pace: 128 dumps of 154
@@ -103,29 +102,3 @@ void BM_BankReceiveAtWireRate (benchmark::State& benchState)
 }
 BENCHMARK (BM_BankReceiveAtWireRate)->Unit (benchmark::kMillisecond)->Iterations (2)->UseRealTime();
 } // namespace
-
-int main (int argc, char** argv)
-{
-    // The controller state writes its settings files; keep them away from the user's.
-    char homeTemplate[] = "/tmp/quillo-bench-home-XXXXXX";
-    const char* home = mkdtemp (homeTemplate);
-
-    if (home == nullptr)
-        return 2;
-
-    setenv ("HOME", home, 1);
-
-    {
-        juce::ScopedJuceInitialiser_GUI framework;
-        benchmark::Initialize (&argc, argv);
-
-        if (benchmark::ReportUnrecognizedArguments (argc, argv))
-            return 1;
-
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-    }
-
-    juce::File (home).deleteRecursively();
-    return 0;
-}
