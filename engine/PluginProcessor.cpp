@@ -127,8 +127,8 @@ bool QuilloAudioProcessor::acceptsMidi() const { return true; }
 bool QuilloAudioProcessor::producesMidi() const { return true; }
 bool QuilloAudioProcessor::silenceInProducesSilenceOut() const { return false; }
 
-bool QuilloAudioProcessor::hasEditor() const { return false; }
-juce::AudioProcessorEditor* QuilloAudioProcessor::createEditor() { return nullptr; }
+bool QuilloAudioProcessor::hasEditor() const { return true; }
+// createEditor is defined with the window it builds, in editor/PluginEditor.cpp.
 
 int QuilloAudioProcessor::getNumPrograms() { return 128; }
 int QuilloAudioProcessor::getCurrentProgram() { return 0; }

@@ -38,7 +38,8 @@ public:
     bool producesMidi() const override;
     bool silenceInProducesSilenceOut() const override;
 
-    // There is no window yet: the host offers none.
+    // Message thread. The plug-in window: the editor and its hub, joined to
+    // the controller state, at the size the window had when last closed.
     bool hasEditor() const override;
     juce::AudioProcessorEditor* createEditor() override;
 
