@@ -153,7 +153,9 @@ void MainComp::Constuct()
 
     state.splashShown = true;
 
-    // Update codes from the other threads are looked for on this timer.
+    // Update codes from the other threads are looked for on this timer; the
+    // first look also shows what was queued while no window was open.
+    updatesWaiting.store (true);
     startTimer (updatePollMs);
 }
 
