@@ -137,6 +137,7 @@ juce::PopupMenu sendMenu (const juce::String& editBufferName, const juce::String
     juce::PopupMenu menu;
     addItem (menu, sendCurrentPresetId, "Current Preset: " + editBufferName);
     addItem (menu, sendHostPresetId, "FX Bank Preset: " + hostProgramName);
+    // Two separators in a row show as one.
     menu.addSeparator();
     menu.addSeparator();
     addItem (menu, sendAutomationId, "Send Automation parameters");
