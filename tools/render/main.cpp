@@ -1,6 +1,7 @@
 // quillo_render <output.png> [sheet | panel [scale] | advanced | keyboard [scale] | pictures
 //                | bank | category [n] | topbar [width] | progress
-//                | midi [logic] | write [rename] | scan | about | host] [zoom [x y w h]]
+//                | midi [logic] | write [rename] | scan | about | host
+//                | window [width] [bank]] [zoom [x y w h]]
 //
 // Paints, into an image without a display, a sheet of every widget (each
 // shown the way its owner sets it up), the front panel (at a scale such as
@@ -9,7 +10,9 @@
 // listing a factory bank or every program of a category (5 unless given), the
 // top bar (at a width such as 2000), the progress overlay of a bank transmit
 // over the window, one of the editor's dialogs over the editor
-// (DialogPreviews.h), or every embedded picture side by side, and writes it as
+// (DialogPreviews.h), the whole plug-in window as the hub builds it (1505
+// pixels wide unless a width such as 1128 is given; "bank" with the bank
+// panel open), or every embedded picture side by side, and writes it as
 // PNG for review; a zoom (a whole number from 1 to 8) enlarges the picture, or
 // the part x, y, w, h of it.
 
@@ -33,6 +36,7 @@
 #include "controls/ZelLabel.h"
 
 #include "ListPreviews.h"
+#include "WindowPreview.h"
 
 #include <iostream>
 
@@ -427,7 +431,8 @@ int main (int argc, char** argv)
     {
         std::cerr << "usage: quillo_render <output.png> [sheet | panel [scale] | advanced | keyboard [scale] | pictures\n"
                      "                     | bank | category [n] | topbar [width] | progress\n"
-                     "                     | midi [logic] | write [rename] | scan | about | host] [zoom [x y w h]]\n";
+                     "                     | midi [logic] | write [rename] | scan | about | host\n"
+                     "                     | window [width] [bank]] [zoom [x y w h]]\n";
         return 2;
     }
 
@@ -485,6 +490,22 @@ int main (int argc, char** argv)
     {
         picture = ListPreviews::progress (std::make_unique<PanelPreview> (1.0f), std::make_unique<KeyboardPreview> (1.0f));
         ++next;
+    }
+    else if (mode == "window")
+    {
+        // A width (more than 8, so it is never taken for a zoom) and "bank" may follow.
+        ++next;
+        int width = 1505;
+
+        if (argc > next && juce::String (argv[next]).getIntValue() > 8)
+            width = juce::String (argv[next++]).getIntValue();
+
+        const bool withBankPanel = argc > next && juce::String (argv[next]) == "bank";
+
+        if (withBankPanel)
+            ++next;
+
+        picture = makeWindowPreview (width, withBankPanel);
     }
     else if (mode == "advanced")
     {
