@@ -4,6 +4,7 @@
 #include "editor/MainCompMenus.h"
 #include "engine/PluginProcessor.h"
 #include "support/EngineTestEnvironment.h"
+#include "support/HostRecorder.h"
 #include "support/SimulatedSynth.h"
 
 #include <gtest/gtest.h>
@@ -26,38 +27,6 @@
 // for it before building (buildHub).
 namespace quillo::test
 {
-JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
-
-struct HostEvents : public juce::AudioProcessorListener
-{
-    struct Event
-    {
-        char kind;   // 'b' gesture begin, 'v' value, 'e' gesture end
-        int index;
-        float value;
-    };
-
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { events.push_back ({ 'v', index, value }); }
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { events.push_back ({ 'b', index, 0 }); }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { events.push_back ({ 'e', index, 0 }); }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-
-    std::vector<float> valuesOf (int index) const
-    {
-        std::vector<float> values;
-
-        for (const auto& e : events)
-            if (e.kind == 'v' && e.index == index)
-                values.push_back (e.value);
-
-        return values;
-    }
-
-    std::vector<Event> events;
-};
-
-JUCE_END_IGNORE_WARNINGS_GCC_LIKE
-
 class HubFixture : public ::testing::Test
 {
 protected:
@@ -209,7 +178,7 @@ protected:
     SimulatedSynth synth { environment.devices() };
     QuilloAudioProcessor processor;
     MidiCntrState& state { processor.midiCntrState };
-    HostEvents host;
+    HostRecorder host;
     std::unique_ptr<MainComp> hub;
 
     std::deque<int> menuAnswers;

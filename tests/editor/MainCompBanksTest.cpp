@@ -280,8 +280,8 @@ TEST_F (MainCompBanks, theAutomationSendPostsOneParameterEveryThreeTicks)
         for (const auto index : state.handlerComp->pendingIndices)
             posted.add (index);
 
-        if (t % 3 == 1)
-            EXPECT_EQ (state.handlerComp->pendingIndices.size(), 1) << "tick " << t;
+        // The change comes in the middle tick of each parameter's three.
+        EXPECT_EQ (state.handlerComp->pendingIndices.size(), t % 3 == 1 ? 1 : 0) << "tick " << t;
 
         clearPosts();
     }

@@ -1,5 +1,6 @@
 #include "engine/PluginProcessor.h"
 #include "support/ConnectedState.h"
+#include "support/HostRecorder.h"
 #include "support/SimulatedSynth.h"
 
 #include <gtest/gtest.h>
@@ -16,22 +17,7 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
 namespace
 {
-struct HostRecorder : public juce::AudioProcessorListener
-{
-    struct Event
-    {
-        char kind;  // 'b' gesture begin, 'v' value, 'e' gesture end
-        int index;
-        float value;
-    };
-
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { events.push_back ({ 'v', index, value }); }
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { events.push_back ({ 'b', index, 0 }); }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { events.push_back ({ 'e', index, 0 }); }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-
-    std::vector<Event> events;
-};
+using quillo::test::HostRecorder;
 
 class LiveControl : public ::testing::Test
 {
