@@ -114,3 +114,43 @@ TEST_F (PluginEditorWindow, aHostProgramSelectionMovesTheOpenHostProgramDialog)
     hub.showUPHOST_Act (-1);
     close (editor);
 }
+
+TEST_F (PluginEditorWindow, opensAtEveryDefaultSizeAndAtADisplayScale)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "needs a display: run under scripts/with-display.sh";
+
+    struct Size { int w, h; };
+
+    for (const auto size : { Size { 978, 480 }, Size { 1128, 554 }, Size { 1279, 628 }, Size { 1354, 665 }, Size { 1505, 739 } })
+    {
+        processor.lastUIWidth = size.w;
+        processor.lastUIHeight = size.h;
+        auto editor = open();
+        ASSERT_NE (editor, nullptr);
+
+        EXPECT_EQ (editor->getWidth(), size.w);
+        EXPECT_EQ (editor->mainComp->getBounds(), editor->getLocalBounds());
+        EXPECT_FLOAT_EQ (editor->mainComp->scale, (float) size.w / 1505.0f);
+        EXPECT_EQ (editor->mainComp->editorPanel->getWidth(), (int) (1505.0f * ((float) size.w / 1505.0f)));
+        EXPECT_EQ (editor->mainComp->appBar->getWidth(), size.w);
+
+        close (editor);
+    }
+
+    // A host that scales its plug-in windows: the hub lays out for the
+    // window's size in its own units, whatever the scaled window is given.
+    processor.lastUIWidth = 1128;
+    processor.lastUIHeight = 554;
+    auto editor = open();
+    ASSERT_NE (editor, nullptr);
+    editor->setScaleFactor (1.25f);
+    pump();
+
+    auto& hub = *editor->mainComp;
+    EXPECT_EQ (hub.getBounds(), editor->getLocalBounds());
+    EXPECT_FLOAT_EQ (hub.scale, (float) editor->getWidth() / 1505.0f);
+    EXPECT_EQ (hub.editorPanel->getWidth(), (int) (1505.0f * hub.scale));
+    EXPECT_EQ (processor.midiCntrState.listeners.size(), 1);
+    close (editor);
+}
