@@ -244,8 +244,8 @@ public:
     std::unique_ptr<AutoBank> clipboard;
     bool clipboardValid = false;
     bool useLoadedData = false;
-    // Before the first bank transfer the end of an automation send returns
-    // the synthesizer to its current bank.
+    // The bank the synthesizer returns to when a run ends: the one it had
+    // when the bank transfer (or the automation send) began.
     int progressEndBank = 0;
     float scale = 1.0f;
     juce::Array<int> automationIds;

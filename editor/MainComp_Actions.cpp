@@ -212,6 +212,8 @@ void MainComp::ZelButAct (int buttonId)
                 automationValues.add (keyboard->releaseSwitch.currentValue);
                 automationValues.add (keyboard->glideSwitch.currentValue);
 
+                // Its end re-selects a bank on the synthesizer: the one it has now.
+                progressEndBank = state.selectedBank.load();
                 state.timedJob = automationSendJob;
                 state.timedStep.store (0);
                 state.timedBank.store (0);

@@ -258,6 +258,7 @@ TEST_F (MainCompBanks, theAutomationSendPostsOneParameterEveryThreeTicks)
 
     hub->UpdateContAct (&hub->keyboard->glideSwitch, 1);
     clearPosts();
+    state.selectedBank.store (4);
 
     answerMenus ({ HubMenus::sendAutomationId });
     press (*hub->appBar->sendButton);
@@ -291,6 +292,12 @@ TEST_F (MainCompBanks, theAutomationSendPostsOneParameterEveryThreeTicks)
     EXPECT_EQ (posted.getLast(), 51);
     EXPECT_EQ (hub->progressBar, nullptr);
     EXPECT_FALSE (hub->appBar->isTimerRunning());
+
+    // Its end leaves the synthesizer on the bank it was on.
+    EXPECT_EQ (state.selectedBank.load(), 4);
+    const auto sent = takeSentToSynth();
+    ASSERT_GE (sent.size(), 2u);
+    EXPECT_EQ (sent[sent.size() - 2], (std::vector<uint8_t> { 0xB0, 32, 4 }));
 }
 
 TEST_F (MainCompBanks, theGridsProgramMenuCopiesPastesSavesLoadsAndInitialises)
