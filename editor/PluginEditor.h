@@ -20,9 +20,10 @@ class QuilloAudioProcessorEditor : public juce::AudioProcessorEditor,
                                    public juce::ChangeListener
 {
 public:
-    // The sizes the window can take: every default size fits, down to a
-    // third of the base size and up to twice it.
-    static constexpr int minimumWidth = 500, minimumHeight = 246;
+    // The sizes the window can take: every default size (978 x 480 up to
+    // 1505 x 739) fits; below the lower limit the panels are too small to
+    // read, above the upper one twice the base size.
+    static constexpr int minimumWidth = 640, minimumHeight = 320;
     static constexpr int maximumWidth = 2 * MainComp::baseWidth, maximumHeight = 2 * MainComp::baseHeight;
     static constexpr int resizeCornerSize = 16;
 
