@@ -240,9 +240,15 @@ TEST_F (MainCompBanks, aBankReceiveIsStartedAndEndedByTheHub)
     hub->BankPopupMIDI (0);
     EXPECT_TRUE (state.bankReceiving.load());
     EXPECT_EQ (state.transferMode.load(), 0);
-    EXPECT_EQ (takeSentToSynth(), (Bytes { { 0xB0, 0, 0 }, { 0xB0, 32, 3 }, { 0xF0, 0x04, 0x01, 0x00, 0x06, 0x00, 0xF7 } }));
-
     ASSERT_TRUE (synth.waitForAnswers (128, 20000) && synth.toPlugin().waitUntilDelivered (20000));
+
+    // The hub's part: bank select, then the request for program 0; the
+    // engine asks for the others as the answers come.
+    const auto received = synth.fromPlugin().getReceived();
+    ASSERT_GE (received.size(), 3u);
+    EXPECT_EQ (received[0].bytes, (std::vector<uint8_t> { 0xB0, 0, 0 }));
+    EXPECT_EQ (received[1].bytes, (std::vector<uint8_t> { 0xB0, 32, 3 }));
+    EXPECT_EQ (received[2].bytes, (std::vector<uint8_t> { 0xF0, 0x04, 0x01, 0x00, 0x06, 0x00, 0xF7 }));
     hub->timerCallback();
     EXPECT_EQ (hub->progressBar, nullptr);
     EXPECT_FALSE (state.bankReceiving.load());
