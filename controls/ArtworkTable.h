@@ -91,6 +91,7 @@ namespace Artwork
     inline constexpr PictureSpec gridThumb            = single ("gridThumb", 25, 43);
     inline constexpr PictureSpec gridTrack            = single ("gridTrack", 36, 325);
     inline constexpr PictureSpec gridSeparator        = single ("gridSeparator", 280, 3);
+    inline constexpr PictureSpec libraryGridThumb     = single ("libraryGridThumb", 18, 31);
     inline constexpr PictureSpec bankPanelSkin        = single ("bankPanelSkin", 500, 444, false);
     inline constexpr PictureSpec aboutSplash          = single ("aboutSplash", 627, 241);
     inline constexpr PictureSpec developerLogo        = single ("developerLogo", 389, 162);
@@ -104,7 +105,7 @@ namespace Artwork
         octaveStrip, wheelStrip, blackKeyUp, whiteKeyUp, blackKeyDown, whiteKeyDown,
         blackKeyShadowLeft, blackKeyShadowRight, panelSkin, woodPanelLeft, woodPanelRight,
         advancedPicEmp, topBar, gridThumb, gridTrack, gridSeparator, bankPanelSkin, aboutSplash,
-        developerLogo, productLogo,
+        developerLogo, productLogo, libraryGridThumb,
     };
 
     // A strip's last frame must lie inside the picture (the wheel strip's last

@@ -33,7 +33,25 @@ public:
 // creates the processor. Fields that several threads write or read are atomic
 // (their comments say so); the update codes and the automation queue are
 // handed over through queues; stateLock guards hostMidiOut, noteStates and
-// changes of the listener list; settingsLock guards settings.
+// changes of the listener list; settingsLock guards settings; programDataLock
+// guards the contents of the banks and the edit bank (see there).
+//
+// What the synthesizer sends is never sent back to it. A controller that
+// moves a front-panel word or touch value is written into the edit buffer on
+// the MIDI input thread as it arrives (with UPD_PARAM_VALUE for the editor)
+// and posted for the host marked as the synthesizer's; when the host's
+// notification reaches setParameter, the value is left alone, so nothing is
+// echoed and a value that a later program change replaced is not written
+// back. Forwarded controllers, pressure, pitch bend and program changes are
+// posted the same way, and the drain gives controllerValues their raw value
+// before the notification, so setParameter sees no change. Every other post
+// (the editor's selections, SEND_BNPR with sendMidi) takes effect when it
+// comes back, bank 0 and program 0 included. See HandlerComp::PostOrigin.
+//
+// The controller bytes setParameter sent last (MIDI_PORTS_Control::
+// lastControllerBytes) are forgotten whenever the edit buffer is replaced by
+// anything but a host value (invalidateLastControllerBytes), so a value the
+// synthesizer no longer holds is always sent again.
 class MidiCntrState : public juce::MidiInputCallback
 {
 public:
@@ -245,6 +263,12 @@ public:
     // bank, controller 0 = 0, controller 32 = bank.
     void SEND_BANKch (int channel, int bank);
 
+    // bankTransferMode values the bank receive acts on, and the last bank a
+    // receive of all banks takes (G; bank H is never received).
+    static constexpr int receiveOneBankMode = 0;
+    static constexpr int receiveAllBanksMode = 50;
+    static constexpr int lastReceivedBank = 6;
+
     // Any thread; the bank select of the synthesizer (controller 32 = bank).
     // Banks 0 to 7 only hold programs; PROGRAM_MESSAGE and received stored
     // programs do nothing while another index is selected.
@@ -446,6 +470,7 @@ private:
     void reopenSavedPort (bool isInput);
     void writeSettingsFile (const juce::StringArray& entries);
     void postParameterChange (int patchParam, int value, HandlerComp::PostOrigin origin);
+    void takeSynthesizerValue (int patchParam, int value);
     void handleController (int channel, int controller, int value);
     void reassembleSysEx (const juce::MidiMessage& message);
     void storeReceivedProgram (const juce::Array<uint8_t>& message);

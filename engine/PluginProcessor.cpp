@@ -124,8 +124,8 @@ bool QuilloAudioProcessor::acceptsMidi() const { return true; }
 bool QuilloAudioProcessor::producesMidi() const { return true; }
 bool QuilloAudioProcessor::silenceInProducesSilenceOut() const { return false; }
 
-bool QuilloAudioProcessor::hasEditor() const { return false; }
-juce::AudioProcessorEditor* QuilloAudioProcessor::createEditor() { return nullptr; }
+bool QuilloAudioProcessor::hasEditor() const { return true; }
+// createEditor is defined with the window it builds, in editor/PluginEditor.cpp.
 
 //==============================================================================
 int QuilloAudioProcessor::getNumParameters() { return MidiCntrState::numHostParameters; }
@@ -177,7 +177,10 @@ const juce::String QuilloAudioProcessor::getParameterText (int index)
         juce::String name;
 
         if (auto* programBank = state.banks[bank]; programBank != nullptr && juce::isPositiveAndBelow (program, 128))
+        {
+            const juce::ScopedLock lock (state.programDataLock);
             name = programBank->get_ProgramName (program);
+        }
 
         return bankLetter + ":" + juce::String (program + 1).paddedLeft ('0', 3) + " " + name;
     }
@@ -185,11 +188,167 @@ const juce::String QuilloAudioProcessor::getParameterText (int index)
     return juce::String (controllerValues[(size_t) index].load());
 }
 
-void QuilloAudioProcessor::setParameter (int, float)
+namespace
 {
-    // Host values do not reach the edit buffer or the synthesizer yet. The
-    // override is what tells the framework that the indices are ours and
-    // have no parameter objects behind them.
+// The value the drain is passing to the host for a parameter 0 to 55 came
+// from the synthesizer, whose input has put it into the edit buffer already
+// (and told the editor): setParameter, which the host's notification calls
+// at once on the same thread, leaves it alone, so nothing is sent back and a
+// value that a later message replaced is not written again. Only the
+// draining thread sees it set, so a host calling setParameter on another
+// thread at the same moment is not affected.
+struct SynthesizerValueInFlight
+{
+    const QuilloAudioProcessor* processor = nullptr;
+    int index = -1;
+};
+
+thread_local SynthesizerValueInFlight synthesizerValueInFlight;
+} // namespace
+
+void QuilloAudioProcessor::setParameter (int index, float newValue)
+{
+    auto& state = midiCntrState;
+
+    if (! juce::isPositiveAndBelow (index, MidiCntrState::numHostParameters) || state.paramMax.isEmpty())
+        return;
+
+    const int raw = MidiCntrState::rawFromNormalised (state.paramMax.getUnchecked (index), newValue);
+
+    if (index < MidiCntrState::numSynthHostParameters)
+    {
+        if (synthesizerValueInFlight.processor != this || synthesizerValueInFlight.index != index)
+            setSynthParameter (index, raw);
+
+        return;
+    }
+
+    if (controllerValues[(size_t) index].exchange (raw) == raw)
+        return;
+
+    auto& ports = *state.midiPorts;
+    const int channel = state.midiChannel.load();
+    const auto statusFor = [channel] (int base) { return (uint8_t) (base + juce::jlimit (1, 16, channel) - 1); };
+
+    if (index == MidiCntrState::programHostParameter)
+    {
+        state.selectedProgram.store (raw);
+        state.PROGRAM_MESSAGE (state.selectedBank.load(), raw, true, false);
+    }
+    else if (index == MidiCntrState::bankHostParameter)
+    {
+        state.selectedBank.store (raw);
+    }
+    else if (index < MidiCntrState::firstAftertouchHostParameter)
+    {
+        const int controller = index - MidiCntrState::firstControllerHostParameter;
+        ports.Send_CC (channel, controller, raw);
+
+        if (controller == ControllerMap::modWheel)
+            state.Internal_ControlChange (channel, controller, raw);
+    }
+    else if (index < MidiCntrState::pitchBendHostParameter)
+    {
+        if (channel >= 0 && channel <= 16)
+        {
+            const uint8_t aftertouch[] = { statusFor (0xA0), (uint8_t) (index - MidiCntrState::firstAftertouchHostParameter),
+                                           (uint8_t) (raw & 0x7F) };
+            ports.sendShort (aftertouch, 3, MIDI_PORTS_Control::nowMs());
+        }
+    }
+    else if (index == MidiCntrState::pitchBendHostParameter)
+    {
+        ports.Send_PitchBend (channel, raw);
+        state.Internal_UpdInt (MidiCntrState::updateCode (MidiCntrState::UPD_PITCH_BEND,
+                                                          ((uint32_t) (channel - 1) & 0x0F) << 14 | ((uint32_t) raw & 0x3FFF)));
+    }
+    else if (channel >= 0 && channel <= 16)
+    {
+        const uint8_t pressure[] = { statusFor (0xD0), (uint8_t) (raw & 0x7F) };
+        ports.sendShort (pressure, 2, MIDI_PORTS_Control::nowMs());
+    }
+}
+
+void QuilloAudioProcessor::setSynthParameter (int index, int raw)
+{
+    auto& state = midiCntrState;
+    const int word = state.paramWord[index];
+    const bool isTouch = word >= MidiCntrState::firstTouchPatchParam && word < MidiCntrState::firstTouchPatchParam + 4;
+    const bool isHighByteWord = word >= 17 && word <= 45;
+
+    // A host value outside 0 to 1 still gives a value the word can hold.
+    raw = juce::jlimit (0, (int) state.paramMax.getUnchecked (index), raw);
+
+    if (isTouch)
+    {
+        if (state.touchValues[(size_t) (word - MidiCntrState::firstTouchPatchParam)].exchange (raw) == raw)
+            return;
+    }
+    else
+    {
+        const juce::ScopedLock lock (state.programDataLock);
+        auto& editBuffer = state.editBank->patch;
+
+        if (! juce::isPositiveAndBelow (word, editBuffer.size()))
+            return;
+
+        const int stored = editBuffer.getUnchecked (word);
+
+        if ((isHighByteWord ? (stored >> 8) & 0xFF : stored) == raw)
+            return;
+
+        editBuffer.setUnchecked (word, (juce::uint16) (isHighByteWord ? raw << 8 : raw));
+    }
+
+    ControllerMap::Messages messages;
+
+    if (isTouch)
+    {
+        const int controller = state.touchCcNumbers[(size_t) (word - MidiCntrState::firstTouchPatchParam)].load();
+
+        if (ControllerMap::isTouchControllerOut (controller))
+            messages = { 1, { (uint8_t) controller, 0 }, { (uint8_t) (raw & 0x7F), 0 } };
+    }
+    else
+    {
+        messages = ControllerMap::messagesForWord (word, raw);
+    }
+
+    auto& ports = *state.midiPorts;
+
+    if (messages.count > 0 && ports.outputOpen.load())
+    {
+        auto& last = ports.lastControllerBytes;
+        const int bytes[4] = { messages.controller[0], messages.value[0], messages.controller[1], messages.value[1] };
+        const int compared = messages.count == 2 ? 4 : 2;
+        bool repeat = true;
+
+        for (int i = 0; i < compared; ++i)
+            repeat = repeat && last[(size_t) i].load() == bytes[i];
+
+        if (! repeat)
+        {
+            for (int i = 0; i < compared; ++i)
+                last[(size_t) i].store (bytes[i]);
+
+           #if QUILLO_CONTROL_BUILD
+            const double due = MIDI_PORTS_Control::nowMs();
+           #else
+            const int latencyMs = state.getLatencyMs();
+            const double due = latencyMs < 1 ? MIDI_PORTS_Control::nowMs() : MidiOutputPort::now() + latencyMs;
+           #endif
+
+            const auto status = (uint8_t) (0xB0 + juce::jlimit (1, 16, state.midiChannel.load()) - 1);
+
+            for (int i = 0; i < messages.count; ++i)
+            {
+                const uint8_t controllerMessage[] = { status, messages.controller[i], messages.value[i] };
+                ports.sendShort (controllerMessage, 3, due);
+            }
+        }
+    }
+
+    state.Internal_UpdInt (MidiCntrState::updateCode (MidiCntrState::UPD_PARAM_VALUE, (uint32_t) word << 8 | ((uint32_t) raw & 0xFF)));
 }
 
 const juce::String QuilloAudioProcessor::getInputChannelName (int channelIndex) const { return juce::String (channelIndex + 1); }
@@ -205,12 +364,13 @@ void QuilloAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster* sour
     if (queue == nullptr || source != queue)
         return;
 
-    queue->takePending (drainedValues, drainedIndices);
+    queue->takePending (drainedValues, drainedIndices, drainedOrigins);
 
     for (int i = 0; i < drainedValues.size(); ++i)
     {
         const auto index = i < drainedIndices.size() ? drainedIndices.getUnchecked (i) : 0;
         const auto value = drainedValues.getUnchecked (i);
+        const bool fromSynthesizer = drainedOrigins[i] == HandlerComp::PostOrigin::synthesizer;
 
         // The host knows nothing of other indices, so they open no gesture
         // (and never reach past the gesture table).
@@ -227,10 +387,15 @@ void QuilloAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster* sour
 
         if (index >= MidiCntrState::programHostParameter)
         {
-            // The value the change is compared with: the posted value cut to
-            // an integer, so that a posted selection takes effect in
-            // setParameter unless it selects bank or program 0.
-            controllerValues[(size_t) index].store ((int32_t) value);
+            // The value setParameter compares the change with. What the
+            // synthesizer sent is in effect there already: its own raw value
+            // makes setParameter see no change, so nothing goes back. Anything
+            // else is a request (a selection from the editor, a wheel): a
+            // value no raw value can take makes it act, bank 0 and program 0
+            // included.
+            controllerValues[(size_t) index].store (fromSynthesizer
+                                                        ? MidiCntrState::rawFromNormalised (midiCntrState.paramMax[index], value)
+                                                        : -1);
             setParameterNotifyingHost (index, value);
 
             if (gestureOpen != 0)
@@ -241,7 +406,11 @@ void QuilloAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster* sour
         }
         else
         {
+            if (fromSynthesizer)
+                synthesizerValueInFlight = { this, index };
+
             setParameterNotifyingHost (index, value);
+            synthesizerValueInFlight = {};
 
             if (gestureOpen != 0)
                 pendingGestureEnds.add ((uint16_t) index);

@@ -51,7 +51,8 @@ public:
     bool producesMidi() const override;
     bool silenceInProducesSilenceOut() const override;
 
-    // There is no window yet: the host offers none.
+    // Message thread. The plug-in window: the editor and its hub, joined to
+    // the controller state, at the size the window had when last closed.
     bool hasEditor() const override;
     juce::AudioProcessorEditor* createEditor() override;
 
@@ -97,7 +98,12 @@ public:
     float getParameter (int index) override;
     const juce::String getParameterText (int index) override;
 
-    // Host thread (audio or message) or the message thread's own notifications.
+    // Host thread (audio or message) or the message thread's own
+    // notifications. The one place a host value takes effect: the edit
+    // buffer, a touch value or controllerValues, the controller message(s)
+    // to the synthesizer, and the update code for the editor. On the audio
+    // thread it allocates nothing and takes only programDataLock, which no
+    // thread holds for longer than a program copy.
     void setParameter (int index, float newValue) override;
 
     using juce::AudioProcessor::getParameterName;
@@ -142,6 +148,10 @@ public:
 
 private:
     static BusesProperties quilloBuses();
+
+    // Parameters 0 to 55: the word or touch value takes raw and its
+    // controllers go out (skipped when equal to the bytes sent last).
+    void setSynthParameter (int index, int raw);
 
     // Block processing, audio thread (see processBlock).
     void followHostRate (int numSamples);
@@ -202,6 +212,7 @@ private:
     // once they have grown.
     juce::Array<float> drainedValues;
     juce::Array<int> drainedIndices;
+    juce::Array<HandlerComp::PostOrigin> drainedOrigins;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuilloAudioProcessor)
 };

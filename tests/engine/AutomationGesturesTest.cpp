@@ -95,9 +95,47 @@ TEST_F (AutomationGestures, hostParametersFrom56EndTheirGestureAtOnce)
                                                       { 'b', 313, 0 }, { 'v', 313, 1.0f }, { 'e', 313, 0 } }));
     EXPECT_FALSE (processor.isTimerRunning());
 
-    // The posted value, cut to an integer, is what the change is compared with.
-    EXPECT_EQ (processor.controllerValues[58].load(), 0);
-    EXPECT_EQ (processor.controllerValues[313].load(), 1);
+    // A value the system posts always takes effect in setParameter.
+    EXPECT_EQ (processor.controllerValues[58].load(), 64);
+    EXPECT_EQ (processor.controllerValues[313].load(), 16383);
+}
+
+TEST_F (AutomationGestures, selectionsOfBankAndProgramZeroTakeEffect)
+{
+    processor.midiCntrState.selectedBank.store (4);
+    processor.midiCntrState.selectedProgram.store (9);
+
+    post (89, 0.0f);
+    post (56, 0.0f);
+    deliverChangeMessage();
+
+    EXPECT_EQ (processor.midiCntrState.selectedBank.load(), 0);
+    EXPECT_EQ (processor.midiCntrState.selectedProgram.load(), 0);
+    EXPECT_EQ (host.take().size(), 6u);
+}
+
+TEST_F (AutomationGestures, valuesFromTheSynthesizerAreRecordedWithoutTakingEffectAgain)
+{
+    auto& state = processor.midiCntrState;
+    state.selectedProgram.store (9);
+    juce::Array<uint32_t> codes;
+    state.takeUpdateCodes (codes);
+
+    // A program change the synthesizer made: the host records it, the
+    // plug-in does not select it again.
+    state.handlerComp->SendParam (56, 0.0f, HandlerComp::PostOrigin::synthesizer);
+    state.handlerComp->SendParam (58, 100.0f / 127.0f, HandlerComp::PostOrigin::synthesizer);
+    deliverChangeMessage();
+
+    EXPECT_EQ (host.take(), (std::vector<HostEvent> { { 'b', 56, 0 }, { 'v', 56, 0.0f }, { 'e', 56, 0 },
+                                                      { 'b', 58, 0 }, { 'v', 58, 100.0f / 127.0f }, { 'e', 58, 0 } }));
+    EXPECT_EQ (state.selectedProgram.load(), 9);
+    EXPECT_EQ (processor.controllerValues[58].load(), 100);
+    EXPECT_EQ (processor.getParameter (58), 100.0f / 127.0f);
+
+    codes.clearQuick();
+    state.takeUpdateCodes (codes);
+    EXPECT_TRUE (codes.isEmpty());
 }
 
 TEST_F (AutomationGestures, skippedIndicesDoNotShiftThePairing)

@@ -1,5 +1,7 @@
 #include "engine/MidiCntrState.h"
+#include "engine/PluginProcessor.h"
 #include "support/EngineTestEnvironment.h"
+#include "support/SimulatedSynth.h"
 
 #include <gtest/gtest.h>
 
@@ -154,4 +156,90 @@ TEST (HandOverConcurrency, codesAndAutomationArriveOncePerProducerInOrder)
         EXPECT_EQ (tally.nextCode[producer], codesPerProducer) << "producer " << producer;
         EXPECT_EQ (tally.nextAutomation[producer], automationPerProducer) << "producer " << producer;
     }
+}
+
+// The synthesizer plays knobs, selects programs and sends dumps on the MIDI
+// input thread while the host sets parameters on its own thread, the audio
+// thread selects programs and sets parameters, and the message thread drains
+// the automation, reads the edit buffer and banks the way the editor does
+// and sends the host program. Nothing here checks values that depend on the
+// interleaving; the point is that every path keeps to its hand-over, which
+// ThreadSanitizer checks when the tests are built with it.
+TEST (HandOverConcurrency, programDataIsSharedSafelyByEveryThread)
+{
+    quillo::test::EngineTestEnvironment environment;
+    quillo::test::SimulatedSynth synth { environment.devices() };
+    QuilloAudioProcessor processor;
+    auto& state = processor.midiCntrState;
+    state.midiPorts->updateDeviceList (false);
+    state.open_Device (false, 0);
+    state.midiPorts->updateDeviceList (true);
+    state.open_Device (true, 0);
+
+    std::atomic<bool> stop { false };
+
+    auto hostThread = std::thread ([&]
+    {
+        JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+        for (int n = 0; ! stop.load(); ++n)
+        {
+            processor.setParameter (n % 56, (float) (n % 7) / 6.0f);
+            processor.setParameter (57 + n % 128, (float) (n % 5) / 4.0f);
+            (void) processor.getParameter (n % 315);
+            (void) processor.getParameterText (56);
+        }
+        JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+    });
+
+    auto audioThread = std::thread ([&]
+    {
+        JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+        for (int n = 0; ! stop.load(); ++n)
+        {
+            state.PROGRAM_MESSAGE (n % 8, n % 128, true, false);
+            processor.setParameter (15, (float) (n % 255) / 255.0f);
+            (void) state.getLatencyMs();
+        }
+        JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+    });
+
+    // The synthesizer's side: its transmitter thread hands everything to the
+    // plug-in's input thread.
+    for (int n = 0; n < 200; ++n)
+    {
+        synth.sendKnob (17 + n % 52, n);
+        if (n % 10 == 0)
+            synth.sendProgramChange (n % 128);
+        if (n % 25 == 0)
+        {
+            synth.sendEditBufferDump();
+            synth.sendStoredProgramDump (n % 128);
+        }
+    }
+
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + 10000;
+
+    while (! synth.waitUntilIdle (1) && juce::Time::getMillisecondCounterHiRes() < deadline)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+
+        {
+            const juce::ScopedLock lock (state.programDataLock);
+            (void) state.editBank->patch[32];
+            (void) state.banks[2]->get_ProgramName (5);
+        }
+
+        state.SEND_HOST_DISPLAY();
+        processor.timerCallback();
+    }
+
+    stop.store (true);
+    hostThread.join();
+    audioThread.join();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    processor.timerCallback();
+
+    juce::Array<uint32_t> codes;
+    state.takeUpdateCodes (codes);
+    EXPECT_FALSE (codes.isEmpty());
 }

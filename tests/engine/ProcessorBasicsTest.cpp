@@ -27,7 +27,7 @@ TEST_F (ProcessorBasics, fixedAnswersAreTheSameInBothBuilds)
     EXPECT_TRUE (processor.isInputChannelStereoPair (0));
     EXPECT_TRUE (processor.isOutputChannelStereoPair (3));
     EXPECT_EQ (processor.getNumPrograms(), 128);
-    EXPECT_FALSE (processor.hasEditor());
+    EXPECT_TRUE (processor.hasEditor());
 }
 
 TEST_F (ProcessorBasics, constructionStartsTheControllerState)

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 using quillo::test::ConnectedState;
-using Bytes = ConnectedState::Bytes;
+using Bytes = quillo::test::SynthPortsFixture::Bytes;
 using Origin = HandlerComp::PostOrigin;
 
 namespace

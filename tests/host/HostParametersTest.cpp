@@ -113,5 +113,49 @@ TEST_P (HostParameters, hostSees128Programs)
     EXPECT_EQ (instance->getNumPrograms(), 128);
 }
 
+// The plug-in's port layer in the host is the framework's, and this machine
+// has no MIDI devices, so what reaches the synthesizer is checked by the
+// engine tests against virtual devices; here the host checks what it reads
+// back once the plug-in has taken its automation in a block.
+TEST_P (HostParameters, automationTakesEffectInTheNextBlock)
+{
+    auto instance = quillo::host::createInstance (GetParam().path);
+    ASSERT_NE (instance, nullptr);
+    const auto& parameters = instance->getParameters();
+    ASSERT_GT (parameters.size(), ourParameters);
+
+    instance->prepareToPlay (44100.0, 256);
+    juce::AudioBuffer<float> audio (2, 256);
+    juce::MidiBuffer midi;
+
+    const std::pair<int, float> changes[] = {
+        { 15, 201.0f / 255.0f },   // Filter Cutoff
+        { 19, 77.0f / 255.0f },    // Head Phone Amt
+        { 41, 1.0f },              // an inverted switch
+        { 30, 1.0f },              // Wheel Src
+        { 89, 0.5f },              // bank D
+        { 64, 42.0f / 127.0f },    // controller 7
+    };
+
+    for (const auto& [index, value] : changes)
+        parameters[index]->setValue (value);
+
+    audio.clear();
+    instance->processBlock (audio, midi);
+
+    for (const auto& [index, value] : changes)
+        EXPECT_NEAR (parameters[index]->getValue(), value, 1.0e-6f) << "parameter " << index;
+
+    EXPECT_EQ (parameters[89]->getCurrentValueAsText(), "D");
+    EXPECT_EQ (parameters[64]->getCurrentValueAsText(), "42");
+
+    // A program selection loads the program of the selected bank.
+    parameters[56]->setValue (10.0f / 127.0f);
+    instance->processBlock (audio, midi);
+    EXPECT_TRUE (parameters[56]->getCurrentValueAsText().startsWith ("D:011 ")) << parameters[56]->getCurrentValueAsText();
+
+    instance->releaseResources();
+}
+
 INSTANTIATE_TEST_SUITE_P (Builds, HostParameters, ::testing::ValuesIn (bundles),
                           [] (const auto& info) { return std::string (info.param.label); });

@@ -1,21 +1,35 @@
 #pragma once
 
 #include "engine/MidiCntrState.h"
+#include "engine/PluginProcessor.h"
 #include "support/EngineTestEnvironment.h"
 
 #include <vector>
 
 namespace quillo::test
 {
-// A started controller state whose input and output are open on two virtual
-// devices named "Synth", for tests that look at the bytes the state sends and
-// the codes and automation it queues.
+// Starts a bank receive the way the editor does: the transfer flags, the bank
+// select, then the request for program 0. Mode 0 receives the one bank,
+// mode 50 every bank from it up to G.
+inline void startBankReceive (MidiCntrState& state, int bank, int mode)
+{
+    state.transferRunning.store (true);
+    state.bankReceiving.store (true);
+    state.transferMode.store (mode);
+    state.SEND_BANKch (state.midiChannel.load(), bank);
+    state.Dump_Request (AutoBank::storedProgramRequestCommand, 0);
+}
+
+// A started controller state, alone or inside a processor, whose input and
+// output are open on two virtual devices named "Synth": for tests that look
+// at the bytes the state sends and the codes and automation it queues.
 //
 //     ConnectedState connected;
 //     connected.state.SEND_BANKch (1, 6);
 //     EXPECT_EQ (connected.takeSent(), (Bytes { { 0xB0, 0, 0 }, { 0xB0, 32, 6 } }));
-struct ConnectedState
+class SynthPortsFixture
 {
+public:
     using Bytes = std::vector<std::vector<uint8_t>>;
 
     struct Post
@@ -25,21 +39,12 @@ struct ConnectedState
         HandlerComp::PostOrigin origin;
     };
 
-    ConnectedState()
-    {
-        state.InitializeMe();
-        state.midiPorts->updateDeviceList (false);
-        state.open_Device (false, 0);
-        state.midiPorts->updateDeviceList (true);
-        state.open_Device (true, 0);
-    }
-
     // Everything the state sent so far, in order: a marker sent after it
     // comes back last, so nothing sent before it can still be on its way.
     Bytes takeSent()
     {
         const std::vector<uint8_t> marker { 0xBF, 127, 127 };
-        state.midiPorts->sendShort (marker.data(), 3, MidiOutputPort::now());
+        connected->midiPorts->sendShort (marker.data(), 3, MidiOutputPort::now());
 
         for (size_t expected = 1; toSynth.waitForMessages (expected); ++expected)
             if (toSynth.getReceived().back().bytes == marker)
@@ -57,7 +62,7 @@ struct ConnectedState
     juce::Array<uint32_t> takeCodes()
     {
         juce::Array<uint32_t> codes;
-        state.takeUpdateCodes (codes);
+        connected->takeUpdateCodes (codes);
         return codes;
     }
 
@@ -66,7 +71,7 @@ struct ConnectedState
         juce::Array<float> values;
         juce::Array<int> indices;
         juce::Array<HandlerComp::PostOrigin> origins;
-        state.handlerComp->takePending (values, indices, origins);
+        connected->handlerComp->takePending (values, indices, origins);
 
         std::vector<Post> posts;
 
@@ -76,15 +81,46 @@ struct ConnectedState
         return posts;
     }
 
-    // What the synthesizer sends, as the input thread would hand it over.
+    // What the synthesizer sends, handed over as the input thread would.
     void receive (const std::vector<uint8_t>& bytes)
     {
-        state.handleIncomingMidiMessage (nullptr, juce::MidiMessage (bytes.data(), (int) bytes.size()));
+        connected->handleIncomingMidiMessage (nullptr, juce::MidiMessage (bytes.data(), (int) bytes.size()));
     }
 
     EngineTestEnvironment environment;
     VirtualMidiPorts::OutputDevice& toSynth { environment.devices().addOutput ("Synth") };
     VirtualMidiPorts::InputDevice& fromSynth { environment.devices().addInput ("Synth") };
+
+protected:
+    void connect (MidiCntrState& state)
+    {
+        connected = &state;
+        state.midiPorts->updateDeviceList (false);
+        state.open_Device (false, 0);
+        state.midiPorts->updateDeviceList (true);
+        state.open_Device (true, 0);
+    }
+
+private:
+    MidiCntrState* connected = nullptr;
+};
+
+struct ConnectedState : public SynthPortsFixture
+{
+    ConnectedState()
+    {
+        state.InitializeMe();
+        connect (state);
+    }
+
     MidiCntrState state;
+};
+
+struct ConnectedProcessor : public SynthPortsFixture
+{
+    ConnectedProcessor() { connect (state); }
+
+    QuilloAudioProcessor processor;
+    MidiCntrState& state { processor.midiCntrState };
 };
 } // namespace quillo::test

@@ -78,4 +78,5 @@ namespace ArtKit
     void addPanelPainters (PainterMap& painters);
     void addKeyboardPainters (PainterMap& painters);
     void addWindowPainters (PainterMap& painters);
+    void addListPainters (PainterMap& painters);
 }

@@ -54,6 +54,7 @@ int main (int argc, char** argv)
     ArtKit::addPanelPainters (painters);
     ArtKit::addKeyboardPainters (painters);
     ArtKit::addWindowPainters (painters);
+    ArtKit::addListPainters (painters);
 
     for (const auto& picture : Artwork::all)
     {

@@ -1,11 +1,22 @@
-// quillo_render <output.png> [sheet | panel [scale] | advanced | keyboard [scale] | pictures] [zoom [x y w h]]
+// quillo_render <output.png> [sheet | panel [scale] | advanced | keyboard [scale] | pictures
+//                | bank | category [n] | topbar [width] | progress
+//                | midi [logic] | write [rename] | scan | about | host
+//                | window [width] [bank]] [zoom [x y w h]]
 //
 // Paints, into an image without a display, a sheet of every widget (each
 // shown the way its owner sets it up), the front panel (at a scale such as
 // 0.65; "skin" is the same as "panel"), the advanced page or the keyboard strip
-// as the editor builds them and showing a factory program, or every embedded
-// picture side by side, and writes it as PNG for review; a zoom (a whole
-// number from 1 to 8) enlarges the picture, or the part x, y, w, h of it.
+// as the editor builds them and showing a factory program, the bank panel
+// listing a factory bank or every program of a category (5 unless given), the
+// top bar (at a width such as 2000), the progress overlay of a bank transmit
+// over the window, one of the editor's dialogs over the editor
+// (DialogPreviews.h), the whole plug-in window as the hub builds it (1505
+// pixels wide unless a width such as 1128 is given; "bank" with the bank
+// panel open), or every embedded picture side by side, and writes it as
+// PNG for review; a zoom (a whole number from 1 to 8) enlarges the picture, or
+// the part x, y, w, h of it.
+
+#include "DialogPreviews.h"
 
 #include "controls/AdvCont.h"
 #include "controls/Check_But.h"
@@ -23,6 +34,9 @@
 #include "controls/ZelCont.h"
 #include "controls/ZelLabArr.h"
 #include "controls/ZelLabel.h"
+
+#include "ListPreviews.h"
+#include "WindowPreview.h"
 
 #include <iostream>
 
@@ -415,7 +429,10 @@ int main (int argc, char** argv)
 {
     if (argc < 2)
     {
-        std::cerr << "usage: quillo_render <output.png> [sheet | panel [scale] | advanced | keyboard [scale] | pictures] [zoom [x y w h]]\n";
+        std::cerr << "usage: quillo_render <output.png> [sheet | panel [scale] | advanced | keyboard [scale] | pictures\n"
+                     "                     | bank | category [n] | topbar [width] | progress\n"
+                     "                     | midi [logic] | write [rename] | scan | about | host\n"
+                     "                     | window [width] [bank]] [zoom [x y w h]]\n";
         return 2;
     }
 
@@ -426,6 +443,7 @@ int main (int argc, char** argv)
     std::unique_ptr<juce::Component> picture;
 
     const juce::String mode = argc > next ? juce::String (argv[next]) : juce::String();
+    int optionsUsed = 0;
 
     // An optional scale after the panel and keyboard modes.
     auto takeScale = [&]
@@ -446,10 +464,58 @@ int main (int argc, char** argv)
     {
         picture = std::make_unique<KeyboardPreview> (takeScale());
     }
+    else if (mode == "bank")
+    {
+        picture = ListPreviews::bankPanel (-1);
+        ++next;
+    }
+    else if (mode == "category")
+    {
+        ++next;
+        const int category = argc > next ? juce::String (argv[next++]).getIntValue() : 5;
+        picture = ListPreviews::bankPanel (juce::jlimit (0, 31, category));
+    }
+    else if (mode == "topbar")
+    {
+        // A width (more than 8, so it is never taken for a zoom) may follow.
+        ++next;
+        int width = 1505;
+
+        if (argc > next && juce::String (argv[next]).getIntValue() > 8)
+            width = juce::jlimit (100, 4000, juce::String (argv[next++]).getIntValue());
+
+        picture = ListPreviews::topBar (width);
+    }
+    else if (mode == "progress")
+    {
+        picture = ListPreviews::progress (std::make_unique<PanelPreview> (1.0f), std::make_unique<KeyboardPreview> (1.0f));
+        ++next;
+    }
+    else if (mode == "window")
+    {
+        // A width (more than 8, so it is never taken for a zoom) and "bank" may follow.
+        ++next;
+        int width = 1505;
+
+        if (argc > next && juce::String (argv[next]).getIntValue() > 8)
+            width = juce::String (argv[next++]).getIntValue();
+
+        const bool withBankPanel = argc > next && juce::String (argv[next]) == "bank";
+
+        if (withBankPanel)
+            ++next;
+
+        picture = makeWindowPreview (width, withBankPanel);
+    }
     else if (mode == "advanced")
     {
         picture = std::make_unique<AdvancedPreview>();
         ++next;
+    }
+    else if (auto dialog = makeDialogPreview (mode, juce::StringArray (argv + next + 1, juce::jmax (0, argc - next - 1)), optionsUsed))
+    {
+        picture = std::move (dialog);
+        next += 1 + optionsUsed;
     }
     else if (argc > next && juce::String (argv[next]) == "pictures")
     {

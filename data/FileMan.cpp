@@ -1,0 +1,131 @@
+#include "data/FileMan.h"
+
+FileMan::FileMan()
+    : showDialog (showNativeDialog)
+{
+}
+
+FileMan::~FileMan() = default;
+
+//==============================================================================
+bool FileMan::ShowMeOpen (int fileAction, int fileMode, juce::String name)
+{
+    patterns.clearQuick();
+
+    for (const auto& mode : modes)
+        if (mode.fileMode == fileMode)
+        {
+            title = mode.title;
+
+            for (const char* pattern : mode.patterns)
+                patterns.add (pattern);
+        }
+
+    DialogRequest request { false, title, {}, patterns.joinIntoString (";"), 0 };
+
+    if (fileAction == openAction)
+    {
+        request.startingFile = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+        request.flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
+    }
+    else if (fileAction == saveAction)
+    {
+        request.save = true;
+        request.startingFile = proposedSaveFile (name, patterns);
+        request.flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                        | juce::FileBrowserComponent::warnAboutOverwriting;
+    }
+    else
+    {
+        return false;
+    }
+
+    const auto result = showDialog != nullptr ? showDialog (request) : juce::File();
+
+    if (result == juce::File())
+        return false;
+
+    chosenFile = result;
+    return true;
+}
+
+juce::File FileMan::proposedSaveFile (const juce::String& name, const juce::StringArray& modePatterns)
+{
+    // A program's name comes from the synthesizer or a file; it must not be
+    // able to point the proposal outside the home folder.
+    auto stem = name.trim().replaceCharacters ("/\\", "--");
+
+    if (stem == "." || stem == "..")
+        stem = stem.replaceCharacters (".", "-");
+
+    const auto extension = modePatterns.isEmpty() ? juce::String() : modePatterns[0].substring (1);
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (stem + extension);
+}
+
+juce::File FileMan::showNativeDialog (const DialogRequest& request)
+{
+    juce::FileChooser chooser (request.title, request.startingFile, request.patterns, true);
+
+    if (chooser.showDialog (request.flags, nullptr))
+        return chooser.getResult();
+
+    return {};
+}
+
+//==============================================================================
+juce::Array<juce::uint8> FileMan::OpenFileI (juce::File f)
+{
+    fileBytes.clear();
+
+    if (f.getFullPathName().isEmpty() || ! f.existsAsFile())
+        return {};
+
+    juce::MemoryBlock data;
+
+    if (! f.loadFileAsData (data))
+        return {};
+
+    return juce::Array<juce::uint8> (static_cast<const juce::uint8*> (data.getData()), (int) data.getSize());
+}
+
+juce::Array<juce::uint8> FileMan::findProgramMessage (const juce::Array<juce::uint8>& bytes)
+{
+    if (bytes.size() < minimumProgramFileSize)
+        return {};
+
+    const int start = bytes.indexOf (0xf0);
+
+    if (start < 0)
+        return {};
+
+    int end = -1;
+
+    for (int i = start + 1; i < bytes.size() && end < 0; ++i)
+        if (bytes.getUnchecked (i) == 0xf7)
+            end = i;
+
+    if (end < 0 || end - start + 1 != programMessageSize)
+        return {};
+
+    return juce::Array<juce::uint8> (bytes.begin() + start, programMessageSize);
+}
+
+bool FileMan::Load_Program_Single()
+{
+    loadedMessage.clear();
+
+    if (! ShowMeOpen (openAction, loadProgram, {}))
+        return false;
+
+    fileBytes = OpenFileI (chosenFile);
+    loadedMessage = findProgramMessage (fileBytes);
+    return ! loadedMessage.isEmpty();
+}
+
+//==============================================================================
+juce::File FileMan::MidiPortsFile()
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        .getSiblingFile ("QuilloSettings")
+        .getChildFile ("tqplports.dat");
+}

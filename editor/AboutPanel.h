@@ -1,0 +1,53 @@
+#pragma once
+
+#include "controls/ZelResor.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// The about overlay: the synthesizer's picture, the product name, the
+// version and the developer's logo over the whole plug-in window, which it
+// darkens. It serves as the start-up splash (closing itself when its timer
+// fires) and as the about box (staying until clicked).
+//
+// It broadcasts (no code) on a click anywhere and when its timer fires; the
+// hub answers with Show_Window (102, not aboutVisible), which deletes it.
+//
+// What the hub does around it: builds it, starts the close timer when the
+// splash asks for one (StartCloseTimer), gives it the bounds of the whole
+// MainComp, sets it always on top, listens to it and enters its modal state;
+// on closing it stops a running timer first (stopTimer when timerRunning).
+//
+// The content keeps its place from (originX, originY) at any window size.
+//
+// Message thread only.
+class AboutPanel : public juce::Component,
+                   public juce::ChangeBroadcaster,
+                   public juce::Timer
+{
+public:
+    static constexpr const char* productVersion = "3.0.2";
+
+    AboutPanel();
+    ~AboutPanel() override;
+
+    // Starts the close timer when periodMs is above 0 and marks it running.
+    void StartCloseTimer (int periodMs);
+
+    void mouseDown (const juce::MouseEvent& e) override;
+    void paint (juce::Graphics& g) override;
+    void timerCallback() override;
+
+    // Fields.
+    int originX = 340;
+    int originY = 85;
+    bool timerRunning = false;
+    juce::Image splashImage;
+    juce::String versionText { productVersion };
+    juce::Image developerLogo;
+    juce::Image productLogo;
+
+private:
+    juce::SharedResourcePointer<ZelResor> resources;   // keeps the embedded "Arial" in use
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AboutPanel)
+};

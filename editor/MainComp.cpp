@@ -1,0 +1,234 @@
+#include "editor/MainComp.h"
+
+#include "controls/PanelLayout.h"
+
+// The window: construction, building, layout and tear-down.
+
+MainComp::MainComp (MidiCntrState* state)
+    : midiCntrState (state)
+{
+    menuLook = setLAF();
+    scratch = std::make_unique<AutoBank> (0);
+
+    showMenu = [this] (juce::PopupMenu& menu, juce::Component* target)
+    {
+        menu.setLookAndFeel (menuLook.get());
+        auto options = juce::PopupMenu::Options();
+
+        if (target != nullptr)
+            options = options.withTargetComponent (target);
+
+        return menu.showMenu (options);
+    };
+}
+
+MainComp::~MainComp()
+{
+    // First, so that no other thread calls handle_Update any more.
+    midiCntrState->removeListener (this);
+    stopTimer();
+    cancelPendingUpdate();
+
+    // An overlay or dialog that is still modal leaves its modal state before
+    // it goes.
+    for (juce::Component* overlay : { (juce::Component*) aboutPanel.get(), (juce::Component*) progressBar.get(),
+                                      (juce::Component*) hostProgramDialog.get() })
+        if (overlay != nullptr && overlay->isCurrentlyModal (false))
+            overlay->exitModalState (0);
+
+    if (appBar != nullptr)
+        appBar->stopTimer();
+
+    parDes.reset();
+    bankPanel.reset();
+    editorPanel.reset();
+    advancedPage.reset();
+    midiWindow.reset();
+    appBar.reset();
+    aboutPanel.reset();
+    fileMan.reset();
+    writeWindow.reset();
+    progressBar.reset();
+    keyboard.reset();
+    hostProgramDialog.reset();
+    clipboard.reset();
+    scanPanel.reset();
+
+    deleteRetiredWindows();
+    automationIds.clear();
+    automationValues.clear();
+}
+
+void MainComp::Constuct()
+{
+    auto& state = *midiCntrState;
+
+    // A window opened during an unfinished transfer starts idle.
+    state.transferRunning.store (false);
+    state.bankReceiving.store (false);
+    state.timedJobActive = false;
+
+    appBar = std::make_unique<AppBar>();
+    addAndMakeVisible (*appBar);
+    appBar->setBounds (0, 0, baseWidth, topBarHeight);
+    appBar->addChangeListener (this);
+
+    for (auto* button : { appBar->bankButton, appBar->hostButton, appBar->fileButton, appBar->editButton,
+                          appBar->midiButton, appBar->prefButton, appBar->advancedButton, appBar->aboutButton,
+                          appBar->sendButton, appBar->recvButton, appBar->writeButton })
+        button->addChangeListener (this);
+
+    appBar->channelLabel->addChangeListener (this);
+    appBar->lockLed->addChangeListener (this);
+    appBar->channelLabel->text = "Chan: " + juce::String (state.midiChannel.load());
+    appBar->channelLabel->repaint();
+
+    parDes = std::make_unique<ParDes>();
+
+    bankPanel = std::make_unique<BankComp>();
+    addChildComponent (*bankPanel);
+    bankPanel->addChangeListener (this);
+    bankPanel->grid.addChangeListener (this);
+    bankPanel->okButton.addChangeListener (this);
+
+    fileMan = std::make_unique<FileMan>();
+    addChildComponent (*fileMan);
+    fileMan->setBounds (-100, -100, 1, 1);
+
+    editorPanel = std::make_unique<EditorPanel>();
+    editorPanel->SetInitial();
+    addAndMakeVisible (*editorPanel);
+    editorPanel->setBounds (0, topBarHeight, baseWidth, panelHeight);
+    editorPanel->addChangeListener (this);
+
+    advancedPage = std::make_unique<AdvCont>();
+    advancedPage->LoadMinMax();
+    advancedPage->SetInitial();
+    addChildComponent (*advancedPage);
+    advancedPage->setBounds (0, 0, 988, 443);
+    advancedPage->okButton->addChangeListener (this);
+
+    keyboard = std::make_unique<KeyBrd>();
+    keyboard->setAlwaysOnTop (true);
+    addChildComponent (*keyboard);
+
+    for (juce::ChangeBroadcaster* part : std::initializer_list<juce::ChangeBroadcaster*> {
+             keyboard.get(), &keyboard->pianoPad, &keyboard->glideSwitch, &keyboard->releaseSwitch })
+        part->addChangeListener (this);
+
+    keyboard->velocityBox.ValueChanged (state.keyboardVelocity, juce::String (state.keyboardVelocity));
+
+    for (juce::ChangeBroadcaster* part : std::initializer_list<juce::ChangeBroadcaster*> {
+             &keyboard->velocityBox, &keyboard->modWheel, &keyboard->pitchWheel })
+        part->addChangeListener (this);
+
+    keyboard->setVisible (true);
+
+    if (keyboardVisible)
+    {
+        keyboard->baseBounds = { 0.0f, (float) keyboardY, (float) KeyBrd::stripWidth, (float) KeyBrd::stripHeight };
+        keyboard->setBounds (keyboard->baseBounds.toNearestInt());
+    }
+
+    editorPanel->touchSurface->xControl.addChangeListener (this);
+    editorPanel->touchSurface->yControl.addChangeListener (this);
+
+    for (int id = FrontPanelTable::firstShownId; id <= FrontPanelTable::lastShownId; ++id)
+        editorPanel->controls[id]->addChangeListener (this);
+
+    for (int id = 0; id < AdvancedPageTable::controlCount; ++id)
+        if (id <= 16 || id >= 67)
+            advancedPage->controls[id]->addChangeListener (this);
+
+    advancedPage->filterEnvelope->addChangeListener (this);
+    advancedPage->volumeEnvelope->addChangeListener (this);
+    editorPanel->lcd->addChangeListener (this);
+
+    Display_Program();
+
+    setSize (baseWidth, baseHeight);
+
+    if (! state.splashShown)
+        Show_Window (aboutWindowId, ! aboutVisible, splashMs);
+
+    state.splashShown = true;
+
+    // Update codes from the other threads are looked for on this timer; the
+    // first look also shows what was queued while no window was open.
+    updatesWaiting.store (true);
+    startTimer (updatePollMs);
+}
+
+void MainComp::resized()
+{
+    if (! midiCntrState->editorOpened)
+        return;
+
+    ResizePanels();
+    midiCntrState->setSettingsEntry (widthSetting, juce::String (getWidth()));
+    midiCntrState->setSettingsEntry (heightSetting, juce::String (getHeight()));
+}
+
+void MainComp::ResizePanels()
+{
+    using ControlFormulas::scaled;
+
+    const int w = getWidth();
+    const int h = getHeight();
+    scale = (float) w / (float) baseWidth;
+
+    if (appBar != nullptr)
+        appBar->setSize (w, topBarHeight);
+
+    if (bankPanel == nullptr || editorPanel == nullptr || advancedPage == nullptr)
+        return;
+
+    if (bankPanelVisible)
+    {
+        bankPanel->setBounds (0, topBarHeight, bankPanelWidth, panelHeight);
+        // A window no wider than the bank panel would leave the front panel
+        // no width at all; it keeps a sliver, so the keyboard's offset below
+        // (500 / scale) stays finite.
+        scale = juce::jmax (minimumScale, (float) (w - bankPanelWidth) / (float) baseWidth);
+        editorPanel->setBounds (bankPanelWidth, topBarHeight, scaled (baseWidth, scale), scaled (panelHeight, scale));
+        editorPanel->ScaleMe (scale);
+    }
+    else
+    {
+        bankPanel->setBounds (-bankPanelWidth, topBarHeight, bankPanelWidth, panelHeight);
+
+        if (advancedVisible)
+        {
+            editorPanel->setVisible (false);
+            advancedPage->setAlwaysOnTop (false);
+            advancedPage->setAlwaysOnTop (true);
+            advancedPage->setBounds (juce::jmax (0, (w - advancedPageWidth) / 2), topBarHeight,
+                                     advancedPageWidth, panelHeight);
+            advancedPage->setVisible (true);
+        }
+        else
+        {
+            editorPanel->setBounds (0, topBarHeight, scaled (baseWidth, scale), scaled (panelHeight, scale));
+            editorPanel->ScaleMe (scale);
+        }
+    }
+
+    if (keyboardVisible && keyboard != nullptr)
+    {
+        const float x = bankPanelVisible ? (float) (int) ((float) bankPanelWidth / scale) : 0.0f;
+        keyboard->baseBounds = { x, (float) keyboardY, (float) KeyBrd::stripWidth, (float) KeyBrd::stripHeight };
+        keyboard->setBounds (keyboard->baseBounds.toNearestInt());
+        keyboard->scale = scale;
+        keyboard->setBounds (PanelLayout::scaledRect (keyboard->baseBounds, scale));
+        keyboard->ScaleMe (scale);
+    }
+
+    if (writeWindowVisible && writeWindow != nullptr)
+        writeWindow->setSize (w, h);
+
+    if (midiCntrState->hostUpdatePanelOpen.load() && hostProgramDialog != nullptr)
+        hostProgramDialog->setSize (w, h);
+
+    if (midiWindowVisible && midiWindow != nullptr)
+        midiWindow->setSize (w, h);
+}

@@ -1,0 +1,106 @@
+#include "editor/PluginEditor.h"
+
+QuilloAudioProcessorEditor::QuilloAudioProcessorEditor (QuilloAudioProcessor& owner)
+    : juce::AudioProcessorEditor (owner), processor (owner)
+{
+    setOpaque (true);
+}
+
+QuilloAudioProcessorEditor::~QuilloAudioProcessorEditor()
+{
+    processor.removeChangeListener (this);
+
+    if (mainComp != nullptr)
+        mainComp->removeChangeListener (this);
+
+    // The hub goes first: it leaves the controller state's listeners.
+    mainComp.reset();
+    resizeCorner.reset();
+    setConstrainer (nullptr);
+}
+
+void QuilloAudioProcessorEditor::setMainComp (std::unique_ptr<MainComp> hub)
+{
+    mainComp = std::move (hub);
+    mainComp->setBounds (0, 0, 10, 10);
+    addAndMakeVisible (*mainComp);
+    mainComp->addChangeListener (this);
+}
+
+void QuilloAudioProcessorEditor::setUpResizing()
+{
+    constrainer.setSizeLimits (minimumWidth, minimumHeight, maximumWidth, maximumHeight);
+    setConstrainer (&constrainer);
+    setResizable (true, false);
+
+    resizeCorner = std::make_unique<juce::ResizableCornerComponent> (this, &constrainer);
+    addAndMakeVisible (*resizeCorner);
+    resizeCorner->setAlwaysOnTop (true);
+}
+
+void QuilloAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colours::black);
+}
+
+void QuilloAudioProcessorEditor::resized()
+{
+    const int w = getWidth(), h = getHeight();
+
+    if (mainComp != nullptr)
+        mainComp->setSize (w, h);
+
+    if (resizeCorner != nullptr)
+        resizeCorner->setBounds (w - resizeCornerSize, h - resizeCornerSize, resizeCornerSize, resizeCornerSize);
+
+    processor.lastUIWidth = w;
+    processor.lastUIHeight = h;
+}
+
+void QuilloAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster* sender)
+{
+    if (sender == mainComp.get())
+        return;
+
+    updateParametersFromFilter();
+}
+
+void QuilloAudioProcessorEditor::updateParametersFromFilter()
+{
+    auto& state = processor.midiCntrState;
+    notices.clearQuick();
+    state.takeEditorNotices (notices);
+
+    for (const auto notice : notices)
+    {
+        if (notice != MidiCntrState::hostProgramNotice)
+            continue;
+
+        // The dialog may have gone (the window was closed and opened again).
+        if (mainComp != nullptr)
+            mainComp->followHostProgram (state.hostProgram.load());
+    }
+}
+
+//==============================================================================
+juce::AudioProcessorEditor* QuilloAudioProcessor::createEditor()
+{
+    auto editor = std::make_unique<QuilloAudioProcessorEditor> (*this);
+    auto hub = std::make_unique<MainComp> (&midiCntrState);
+    hub->Constuct();
+
+    // Under stateLock, and only once however often it is asked.
+    midiCntrState.addListener (hub.get());
+
+    if (midiCntrState.settingsReset && ! midiCntrState.synthAnswered.load())
+        hub->show_Scan (! midiCntrState.scanMode.load());
+
+    midiCntrState.editorOpened = true;
+
+    editor->setMainComp (std::move (hub));
+    editor->setUpResizing();
+    editor->setSize (lastUIWidth, lastUIHeight);
+    addChangeListener (editor.get());
+
+    return editor.release();
+}

@@ -1,0 +1,59 @@
+#include "editor/ProgBar.h"
+
+ProgBar::ProgBar (int width, int height)
+{
+    boxX = (width - boxWidth) / 2;
+    boxY = (height - boxHeight) / 2;
+
+    track = new juce::TextButton();
+    ownedChildren.add (track);
+    track->setButtonText ({});
+    track->setColour (juce::TextButton::buttonColourId, juce::Colour (0xff767681));
+    track->setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xff9b9ba6));
+    track->setBounds (boxX, boxY, trackWidth, trackHeight);
+    addAndMakeVisible (track);
+
+    // Square at its growing end, so the bar's front is a straight edge.
+    fill = new juce::TextButton();
+    ownedChildren.add (fill);
+    fill->setButtonText ({});
+    fill->setConnectedEdges (juce::Button::ConnectedOnRight);
+    fill->setColour (juce::TextButton::buttonColourId, juce::Colour (0xff37a6c8));
+    fill->setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xff113f48));
+    fill->setBounds (boxX, boxY, 0, trackHeight);
+    addAndMakeVisible (fill);
+
+    label = new juce::Label ("-", "-");
+    ownedChildren.add (label);
+    label->setFont (juce::Font ("Arial", 18.0f, juce::Font::bold));
+    label->setJustificationType (juce::Justification::centred);
+    label->setEditable (false, false, false);
+    label->setColour (juce::Label::textColourId, juce::Colour (0xfffcf5f5));
+    label->setColour (juce::TextEditor::textColourId, juce::Colours::black);
+    label->setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
+    label->setBounds (boxX + 392, boxY, 88, trackHeight);
+    addAndMakeVisible (label);
+
+    cancelButton = new ZelBut ("CANCEL", 1113, ZelBut::textButtonKind);
+    ownedChildren.add (cancelButton);
+    cancelButton->InitializeMe (boxX + 319, boxY + boxHeight, 60, 24, false);
+    addAndMakeVisible (cancelButton);
+
+    setBounds (0, 0, width, height);
+}
+
+ProgBar::~ProgBar() = default;
+
+void ProgBar::SetProgress (int v, const juce::String& text)
+{
+    value = juce::jlimit (minimum, maximum, v);
+    label->setText (text, juce::dontSendNotification);
+    fill->setBounds (fill->getX(), fill->getY(), value * pixelsPerStep, trackHeight);
+}
+
+void ProgBar::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0x55000000));
+    g.setColour (juce::Colour (0xff050606));
+    g.fillRoundedRectangle ((float) track->getX(), (float) track->getY(), (float) trackWidth, (float) trackHeight, 10.0f);
+}

@@ -1,0 +1,433 @@
+#include "HubFixture.h"
+
+#include "editor/MainCompBankFile.h"
+
+// Bank files, the bank panel's grid and menus, and the runs paced by the top
+// bar's timer: bank transmit one program per tick, the automation send one
+// parameter every three ticks, both ended by their last step or by CANCEL.
+
+using quillo::test::HubFixture;
+using quillo::test::SimulatedSynth;
+
+namespace
+{
+juce::Array<juce::uint16> testProgramWords (int bank, int program)
+{
+    juce::Array<juce::uint16> words;
+
+    for (auto word : SimulatedSynth::testProgram (bank, program))
+        words.add (word);
+
+    return words;
+}
+
+class MainCompBanks : public HubFixture
+{
+protected:
+    MainCompBanks()
+    {
+        press (*hub->appBar->bankButton);   // the bank panel's reports count only while it is shown
+        takeSentToSynth();
+    }
+
+    // A report of the bank panel's grid for a row.
+    void gridReports (int action, int bank, int program)
+    {
+        auto& grid = hub->bankPanel->grid;
+        grid.selectedBank = bank;
+        grid.selectedProgram = program;
+        grid.actionCode = action;
+        report (grid);
+    }
+
+    juce::File homeFile (const char* name) const
+    {
+        return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (name);
+    }
+
+    static bool isStoredProgramDump (const std::vector<uint8_t>& m, int program)
+    {
+        return m.size() == 154 && m[4] == 0x03 && m[5] == program;
+    }
+};
+}
+
+TEST (BankFile, roundTripKeepsEveryCarriedWordAndOtherSizesAreIgnored)
+{
+    AutoBank source (2), target (5);
+
+    for (int slot = 0; slot < 128; ++slot)
+        source.setSlotRecord (slot, testProgramWords (2, slot));
+
+    const auto bytes = BankFile::build (source);
+    ASSERT_EQ (bytes.size(), 19072);
+
+    for (int k : { 0, 127 })
+    {
+        EXPECT_EQ (bytes[149 * k], 0xF0);
+        EXPECT_EQ (bytes[149 * k + 3], 0x00);
+        EXPECT_EQ (bytes[149 * k + 4], 0x02);
+        EXPECT_EQ (bytes[149 * k + 148], 0xF7);
+    }
+
+    ASSERT_TRUE (BankFile::read (bytes, target));
+
+    for (int slot = 0; slot < 128; ++slot)
+        ASSERT_EQ (SimulatedSynth::toRecord (target.getSlotRecord (slot)),
+                   SimulatedSynth::normalised (SimulatedSynth::toRecord (source.getSlotRecord (slot))))
+            << "slot " << slot;
+
+    // Any other size changes nothing; the header bytes are not looked at.
+    const auto before = target.bankData;
+
+    for (int size : { 0, 149, 19071, 19073, 2 * 19072 })
+    {
+        juce::Array<juce::uint8> wrong;
+        wrong.insertMultiple (0, 0x11, size);
+        EXPECT_FALSE (BankFile::read (wrong, target)) << size;
+        EXPECT_EQ (target.bankData, before) << size;
+    }
+
+    auto foreign = bytes;
+    foreign.set (1, 0x7E);
+    EXPECT_TRUE (BankFile::read (foreign, target));
+}
+
+TEST_F (MainCompBanks, bankFilesAreSavedAndLoadedThroughTheFileMenu)
+{
+    const auto file = homeFile ("bank.tqbn");
+    file.replaceWithData (std::string (30000, 'x').data(), 30000);
+
+    // Save bank B over a bigger file: it becomes exactly one bank file.
+    dialogAnswer = file;
+    answerMenus ({ 101 });
+    hub->bankPanel->panelCode = BankComp::fileMenuRequested;
+    report (*hub->bankPanel);
+    EXPECT_TRUE (dialogs.back().save);
+    EXPECT_EQ (dialogs.back().startingFile.getFileName(), "Program Bank B.tqbn");
+    EXPECT_EQ (file.getSize(), 19072);
+
+    // Load it into bank C: all 128 programs replaced, and bank C listed.
+    answerMenus ({ 3 });
+    report (*hub->bankPanel);
+    EXPECT_FALSE (dialogs.back().save);
+
+    for (int slot = 0; slot < 128; ++slot)
+        ASSERT_EQ (state.banks[2]->get_ProgramName (slot), state.banks[1]->get_ProgramName (slot));
+
+    EXPECT_EQ (hub->bankPanel->listBank, 2);
+    EXPECT_EQ (hub->bankPanel->grid.rowBanks[0], 2);
+
+    // A file of another size is ignored.
+    file.replaceWithData ("short", 5);
+    const auto before = state.banks[3]->bankData;
+    answerMenus ({ 4 });
+    report (*hub->bankPanel);
+    EXPECT_EQ (state.banks[3]->bankData, before);
+
+    // "Close" hides the panel.
+    answerMenus ({ 400 });
+    report (*hub->bankPanel);
+    EXPECT_FALSE (hub->bankPanelVisible);
+}
+
+TEST_F (MainCompBanks, transmittingABankSendsOneStoredProgramPerTickAndReturnsToTheBankBefore)
+{
+    state.selectedBank.store (5);
+    state.selectedProgram.store (9);
+    answerMenus ({ 102 });   // transmit bank C
+    hub->bankPanel->panelCode = BankComp::midiMenuRequested;
+    report (*hub->bankPanel);
+
+    ASSERT_NE (hub->progressBar, nullptr);
+    EXPECT_TRUE (hub->progressBar->isCurrentlyModal());
+    EXPECT_TRUE (state.transferRunning.load());
+    EXPECT_TRUE (hub->appBar->isTimerRunning());
+    EXPECT_EQ (hub->appBar->getTimerInterval(), 100);
+    EXPECT_EQ (takeSentToSynth(), (Bytes { { 0xB0, 0, 0 }, { 0xB0, 32, 2 } }));
+
+    for (int program = 0; program < 128; ++program)
+    {
+        tick();
+        const auto sent = takeSentToSynth();
+        ASSERT_GE (sent.size(), 1u);
+        ASSERT_TRUE (isStoredProgramDump (sent[0], program)) << program;
+
+        if (program == 17)
+        {
+            EXPECT_EQ (hub->progressBar->label->getText(), "C:18");
+            EXPECT_EQ (hub->progressBar->value, 17);
+        }
+
+        if (program < 127)
+            ASSERT_EQ (sent.size(), 1u);
+        else
+            EXPECT_EQ (sent, (Bytes { sent[0], { 0xB0, 0, 0 }, { 0xB0, 32, 5 }, { 0xC0, 9 } }));
+    }
+
+    EXPECT_EQ (hub->progressBar, nullptr);
+    EXPECT_FALSE (hub->appBar->isTimerRunning());
+    EXPECT_FALSE (state.transferRunning.load());
+    EXPECT_EQ (state.transferMode.load(), -1);
+    EXPECT_EQ (state.selectedBank.load(), 5);
+    ASSERT_TRUE (synth.waitUntilHandled());
+    EXPECT_EQ (synth.getProgram (2, 77), SimulatedSynth::normalised (SimulatedSynth::toRecord (state.banks[2]->getSlotRecord (77))));
+
+    // A tick that was already on its way sends nothing.
+    hub->AppTimerCallback();
+    EXPECT_TRUE (takeSentToSynth().empty());
+}
+
+TEST_F (MainCompBanks, transmittingAllBanksSendsAToGEachWithItsBankSelect)
+{
+    answerMenus ({ HubMenus::transmitAllId });
+    hub->BankPopupMIDI (0);
+    EXPECT_EQ (takeSentToSynth(), (Bytes { { 0xB0, 0, 0 }, { 0xB0, 32, 0 } }));
+    int dumps = 0;
+    Bytes selects;
+
+    for (int t = 0; t < 7 * 128 + 5 && hub->progressBar != nullptr; ++t)
+    {
+        tick();
+
+        for (const auto& m : takeSentToSynth())
+        {
+            if (m.size() == 154)
+                ++dumps;
+            else if (m[0] == 0xB0 && m[1] == 32)
+                selects.push_back (m);
+        }
+    }
+
+    EXPECT_EQ (dumps, 7 * 128);
+    EXPECT_EQ (selects, (Bytes { { 0xB0, 32, 1 }, { 0xB0, 32, 2 }, { 0xB0, 32, 3 }, { 0xB0, 32, 4 }, { 0xB0, 32, 5 },
+                                 { 0xB0, 32, 6 }, { 0xB0, 32, 0 } }));
+    EXPECT_EQ (hub->progressBar, nullptr);
+}
+
+TEST_F (MainCompBanks, cancelStopsATransferAtOnce)
+{
+    answerMenus ({ 100 });
+    hub->BankPopupMIDI (0);
+
+    for (int t = 0; t < 10; ++t)
+        tick();
+
+    report (*hub->progressBar->cancelButton);
+    EXPECT_EQ (hub->progressBar, nullptr);
+    EXPECT_FALSE (hub->appBar->isTimerRunning());
+    EXPECT_FALSE (state.transferRunning.load());
+    EXPECT_EQ (countOfSize (takeSentToSynth(), 154), 10);
+}
+
+TEST_F (MainCompBanks, withNoOutputATransmitShowsTheOverlayFor128TicksThenEnds)
+{
+    state.midiPorts->closeDevice (false, state.midiPorts->outputIndex.load());
+    answerMenus ({ HubMenus::transmitAllId });
+    hub->BankPopupMIDI (0);
+
+    for (int t = 0; t < 128; ++t)
+        tick();
+
+    EXPECT_NE (hub->progressBar, nullptr);
+    tick();
+    EXPECT_EQ (hub->progressBar, nullptr);
+}
+
+TEST_F (MainCompBanks, aBankReceiveIsStartedAndEndedByTheHub)
+{
+    answerMenus ({ 4 });   // receive bank D
+    hub->BankPopupMIDI (0);
+    EXPECT_TRUE (state.bankReceiving.load());
+    EXPECT_EQ (state.transferMode.load(), 0);
+    ASSERT_TRUE (synth.waitForAnswers (128, 20000) && synth.toPlugin().waitUntilDelivered (20000));
+
+    // The hub's part: bank select, then the request for program 0; the
+    // engine asks for the others as the answers come.
+    const auto received = synth.fromPlugin().getReceived();
+    ASSERT_GE (received.size(), 3u);
+    EXPECT_EQ (received[0].bytes, (std::vector<uint8_t> { 0xB0, 0, 0 }));
+    EXPECT_EQ (received[1].bytes, (std::vector<uint8_t> { 0xB0, 32, 3 }));
+    EXPECT_EQ (received[2].bytes, (std::vector<uint8_t> { 0xF0, 0x04, 0x01, 0x00, 0x06, 0x00, 0xF7 }));
+    hub->timerCallback();
+    EXPECT_EQ (hub->progressBar, nullptr);
+    EXPECT_FALSE (state.bankReceiving.load());
+
+    for (int slot : { 0, 64, 127 })
+        EXPECT_EQ (SimulatedSynth::toRecord (state.banks[3]->getSlotRecord (slot)), synth.getProgram (3, slot));
+}
+
+TEST_F (MainCompBanks, theAutomationSendPostsOneParameterEveryThreeTicks)
+{
+    for (int id = 17; id <= 66; ++id)
+        hub->UpdateContAct (hub->editorPanel->controls[id], 0);
+
+    hub->UpdateContAct (&hub->keyboard->glideSwitch, 1);
+    clearPosts();
+    state.selectedBank.store (4);
+
+    answerMenus ({ HubMenus::sendAutomationId });
+    press (*hub->appBar->sendButton);
+    ASSERT_EQ (hub->automationIds.size(), 52);
+    ASSERT_EQ (hub->automationValues.size(), 52);
+    EXPECT_EQ (hub->automationIds.getLast(), 68);
+    EXPECT_EQ (hub->automationValues.getLast(), 1);
+    EXPECT_EQ (hub->appBar->getTimerInterval(), 50);
+
+    tick();
+    ASSERT_NE (hub->progressBar, nullptr);
+    EXPECT_FALSE (hub->progressBar->cancelButton->isVisible());
+
+    juce::Array<int> posted;
+
+    for (int t = 1; t < 52 * 3 + 1; ++t)
+    {
+        tick();
+
+        for (const auto index : state.handlerComp->pendingIndices)
+            posted.add (index);
+
+        // The change comes in the middle tick of each parameter's three.
+        EXPECT_EQ (state.handlerComp->pendingIndices.size(), t % 3 == 1 ? 1 : 0) << "tick " << t;
+
+        clearPosts();
+    }
+
+    ASSERT_EQ (posted.size(), 52);
+    EXPECT_EQ (posted[0], 0);
+    EXPECT_EQ (posted.getLast(), 51);
+    EXPECT_EQ (hub->progressBar, nullptr);
+    EXPECT_FALSE (hub->appBar->isTimerRunning());
+
+    // Its end leaves the synthesizer on the bank it was on.
+    EXPECT_EQ (state.selectedBank.load(), 4);
+    const auto sent = takeSentToSynth();
+    ASSERT_GE (sent.size(), 2u);
+    EXPECT_EQ (sent[sent.size() - 2], (std::vector<uint8_t> { 0xB0, 32, 4 }));
+}
+
+TEST_F (MainCompBanks, theGridsProgramMenuCopiesPastesSavesLoadsAndInitialises)
+{
+    // Paste before any copy: a blank item that does nothing.
+    const auto slot9 = state.banks[1]->getSlotRecord (9);
+    answerMenus ({ HubMenus::gridPasteId });
+    gridReports (ZelGridBase::programMenuRequested, 1, 9);
+    EXPECT_EQ (menusShown.back()[1].text, " ");
+    EXPECT_EQ (state.banks[1]->getSlotRecord (9), slot9);
+
+    // Copy A:004, paste onto B:010: stored there and sent as program 9's stored dump.
+    answerMenus ({ HubMenus::gridCopyId });
+    gridReports (ZelGridBase::programMenuRequested, 0, 3);
+    answerMenus ({ HubMenus::gridPasteId });
+    gridReports (ZelGridBase::programMenuRequested, 1, 9);
+    EXPECT_EQ (menusShown.back()[1].text, "Paste " + state.banks[0]->get_ProgramName (3));
+    EXPECT_EQ (state.banks[1]->getSlotRecord (9), state.banks[0]->getSlotRecord (3));
+    const auto sent = takeSentToSynth();
+    ASSERT_EQ (sent.size(), 1u);
+    EXPECT_TRUE (isStoredProgramDump (sent[0], 9));
+
+    // Save A:004 as a program file, then load it into C:001.
+    dialogAnswer = homeFile ("one.tqp");
+    answerMenus ({ HubMenus::gridSaveId });
+    gridReports (ZelGridBase::programMenuRequested, 0, 3);
+    EXPECT_EQ (dialogAnswer.getSize(), 149);
+    answerMenus ({ HubMenus::gridLoadId });
+    gridReports (ZelGridBase::programMenuRequested, 2, 0);
+    EXPECT_EQ (state.banks[2]->get_ProgramName (0), state.banks[0]->get_ProgramName (3));
+    EXPECT_EQ (hub->bankPanel->listBank, 2);
+
+    // Initialize gives the init program.
+    answerMenus ({ HubMenus::gridInitializeId });
+    gridReports (ZelGridBase::programMenuRequested, 2, 0);
+    EXPECT_EQ (state.banks[2]->get_ProgramName (0), "Preset      Default PROG");
+    EXPECT_EQ (hub->bankPanel->grid.rowName (0), "Preset      Default PROG");
+
+    // The category column's menu sets the slot's category, in the state and the grid.
+    answerMenus ({ 11 });
+    gridReports (ZelGridBase::categoryMenuRequested, 2, 0);
+    EXPECT_EQ (state.banks[2]->getSlotWord (0, 150) & 0xFF, 10);
+    EXPECT_EQ (hub->bankPanel->grid.rowCategory (0), "Brass");
+}
+
+TEST_F (MainCompBanks, selectingARowGoesThroughTheHostOrSendsTheWholeProgram)
+{
+    gridReports (ZelGridBase::rowSelected, 4, 17);
+    EXPECT_EQ (state.handlerComp->pendingIndices, (juce::Array<int> { 89, 56 }));
+    EXPECT_FLOAT_EQ (state.handlerComp->pendingValues[0], 4.0f / (float) state.paramMax[89]);
+    EXPECT_FLOAT_EQ (state.handlerComp->pendingValues[1], 17.0f / (float) state.paramMax[56]);
+    EXPECT_TRUE (takeSentToSynth().empty());
+    clearPosts();
+
+    hub->bankPanel->useLoadedDataLed.toggleState = true;
+    hub->bankPanel->panelCode = BankComp::useLoadedDataChanged;
+    report (*hub->bankPanel);
+    EXPECT_TRUE (hub->useLoadedData);
+    gridReports (ZelGridBase::rowSelected, 4, 17);
+    EXPECT_TRUE (state.handlerComp->pendingIndices.isEmpty());
+    EXPECT_EQ (juce::Array<juce::uint16> (editBuffer()), state.banks[4]->getSlotRecord (17));
+    EXPECT_EQ (countOfSize (takeSentToSynth(), 149), 1);
+}
+
+TEST_F (MainCompBanks, presetsFillTheSynthesizersSelectedBankAndInitialiseBanks)
+{
+    state.selectedBank.store (3);
+    hub->Set_Bank_PRG (0, 1);   // the panel lists bank B
+    const auto bankB = state.banks[1]->bankData;
+
+    answerMenus ({ 300 });   // set 2, its bank A
+    hub->bankPanel->panelCode = BankComp::presetsMenuRequested;
+    report (*hub->bankPanel);
+
+    AutoBank expected (3);
+    expected.PreloadFactoryData (2, 0);
+    EXPECT_EQ (state.banks[3]->bankData, expected.bankData);
+    EXPECT_EQ (state.banks[1]->bankData, bankB);
+    EXPECT_EQ (hub->bankPanel->listBank, 1);
+
+    answerMenus ({ 1006 });
+    report (*hub->bankPanel);
+
+    for (int slot : { 0, 127 })
+        EXPECT_EQ (state.banks[6]->get_ProgramName (slot), "Preset      Default PROG");
+
+    EXPECT_EQ (hub->bankPanel->listBank, 6);
+    EXPECT_TRUE (takeSentToSynth().empty());
+}
+
+TEST_F (MainCompBanks, writingStoresTheNamedProgramIntoTheChosenSlot)
+{
+    hub->bankPanel->grid.firstRow = 100;
+    hub->WriteProgram ("A Name Much Longer Than Twenty-Four", 21, 2, 5);
+
+    const auto slot = state.banks[2]->getSlotRecord (5);
+    EXPECT_EQ (state.banks[2]->get_ProgramName (5), "A Name Much Longer Than ");
+    EXPECT_EQ (slot[150], 21);
+    EXPECT_EQ (hub->editorPanel->lcd->programName, "A Name Much Longer Than ");
+    const auto sent = takeSentToSynth();
+    ASSERT_EQ (sent.size(), 1u);
+    EXPECT_TRUE (isStoredProgramDump (sent[0], 5));
+
+    // A short name is padded with spaces; a character outside the set is a space.
+    hub->WriteProgram (juce::String::fromUTF8 ("Ab\xe2\x82\xac"), 0, 2, 6);
+    EXPECT_EQ (state.banks[2]->get_ProgramName (6), juce::String ("Ab").paddedRight (' ', 24));
+
+    // The list does not jump: top row 100 of 128 with 9 in view stays.
+    EXPECT_EQ (hub->bankPanel->grid.firstRow, 100);
+}
+
+TEST_F (MainCompBanks, theWriteWindowsOkWritesWhatItsDisplayShows)
+{
+    state.selectedBank.store (1);
+    state.selectedProgram.store (40);
+    press (*hub->appBar->writeButton);
+    auto& lcd = *hub->writeWindow->lcd;
+    const auto name = juce::String ("Written").paddedRight (' ', 24);
+    lcd.programName = name;
+    lcd.category = 4;
+    lcd.Set_Num (3, 7);
+
+    press (*hub->writeWindow->okButton);
+    EXPECT_EQ (hub->writeWindow, nullptr);
+    EXPECT_EQ (state.banks[3]->get_ProgramName (7), name);
+    EXPECT_EQ (state.banks[3]->getSlotWord (7, 150), 4);
+}

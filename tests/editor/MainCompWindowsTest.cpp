@@ -1,0 +1,309 @@
+#include "HubFixture.h"
+
+// The window's layout at its sizes and window switching: which window each
+// button opens and closes, the bank panel and advanced page excluding each
+// other, the splash, the connection check and the host-program dialog.
+
+using quillo::test::HubFixture;
+
+namespace
+{
+using R = juce::Rectangle<int>;
+
+class MainCompWindows : public HubFixture
+{
+protected:
+    void resizeTo (int w, int h) { hub->setSize (w, h); }
+};
+
+class MainCompFirstOpening : public HubFixture
+{
+protected:
+    MainCompFirstOpening() : HubFixture (false) { state.splashShown = false; }
+};
+}
+
+TEST_F (MainCompWindows, layoutFollowsTheWidthWithAndWithoutTheBankPanel)
+{
+    struct Case
+    {
+        int width;
+        bool bankPanel;
+        float scale;
+        R synthPanel;
+        R keyboard;
+    };
+
+    const Case cases[] = {
+        { 1505, false, 1.0f, { 0, 23, 1505, 444 }, { 0, 467, 1505, 272 } },
+        { 2005, true, 1.0f, { 500, 23, 1505, 444 }, { 500, 467, 1505, 272 } },
+        { 978, false, 978.0f / 1505.0f, { 0, 23, 977, 288 }, { 0, 303, 977, 176 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        if (c.bankPanel != hub->bankPanelVisible)
+            press (*hub->appBar->bankButton);
+
+        resizeTo (c.width, 739);
+        EXPECT_FLOAT_EQ (hub->scale, c.scale) << c.width;
+        EXPECT_EQ (hub->editorPanel->getBounds(), c.synthPanel) << c.width;
+        EXPECT_EQ (hub->keyboard->getBounds(), c.keyboard) << c.width;
+        EXPECT_EQ (hub->appBar->getBounds(), R (0, 0, c.width, 23));
+        EXPECT_EQ (hub->bankPanel->getBounds(), c.bankPanel ? R (0, 23, 500, 444) : R (-500, 23, 500, 444));
+
+        // The size is kept in the settings, as text.
+        EXPECT_EQ (state.getSettingsEntry (6), juce::String (c.width));
+        EXPECT_EQ (state.getSettingsEntry (7), "739");
+    }
+}
+
+TEST_F (MainCompWindows, theAdvancedPageIsCentredAndNeverScaled)
+{
+    press (*hub->appBar->advancedButton);
+    ASSERT_TRUE (hub->advancedVisible);
+    EXPECT_FALSE (hub->editorPanel->isVisible());
+    EXPECT_EQ (hub->advancedPage->getBounds(), R (252, 23, 1000, 444));
+
+    resizeTo (900, 500);
+    EXPECT_EQ (hub->advancedPage->getBounds(), R (0, 23, 1000, 444));
+
+    // Its OK button closes it again.
+    press (*hub->advancedPage->okButton);
+    EXPECT_FALSE (hub->advancedVisible);
+    EXPECT_TRUE (hub->editorPanel->isVisible());
+    EXPECT_FALSE (hub->advancedPage->isVisible());
+}
+
+TEST_F (MainCompWindows, everyTopBarWindowButtonClosesWhatItOpened)
+{
+    struct Case
+    {
+        const char* name;
+        ZelBut* button;
+        std::function<bool()> isOpen;
+    };
+
+    auto& bar = *hub->appBar;
+    const Case cases[] = {
+        { "WRITE", bar.writeButton, [&] { return hub->writeWindowVisible && hub->writeWindow != nullptr && hub->writeWindow->isVisible(); } },
+        { "ABOUT", bar.aboutButton, [&] { return hub->aboutVisible && hub->aboutPanel != nullptr && hub->aboutPanel->isCurrentlyModal(); } },
+        { "BANK", bar.bankButton, [&] { return hub->bankPanelVisible && hub->bankPanel->isVisible(); } },
+        { "ADVANCED", bar.advancedButton, [&] { return hub->advancedVisible && hub->advancedPage->isVisible(); } },
+        { "MIDI", bar.midiButton, [&] { return hub->midiWindowVisible && hub->midiWindow != nullptr; } },
+    };
+
+    for (const auto& c : cases)
+    {
+        press (*c.button);
+        EXPECT_TRUE (c.isOpen()) << c.name;
+        press (*c.button);
+        EXPECT_FALSE (c.isOpen()) << c.name;
+    }
+
+    // Closed windows are deleted once no dispatch is under way.
+    hub->timerCallback();
+    EXPECT_EQ (hub->getNumChildComponents(), 7);   // tooltip, top bar, bank panel, file chooser, panels, keyboard
+}
+
+TEST_F (MainCompWindows, theBankPanelAndTheAdvancedPageExcludeEachOther)
+{
+    press (*hub->appBar->advancedButton);
+    press (*hub->appBar->bankButton);
+    EXPECT_TRUE (hub->bankPanelVisible);
+    EXPECT_FALSE (hub->advancedVisible);
+    EXPECT_TRUE (hub->editorPanel->isVisible());
+    EXPECT_EQ (hub->editorPanel->getX(), 500);
+
+    // Refused over the bank panel.
+    press (*hub->appBar->advancedButton);
+    EXPECT_FALSE (hub->advancedVisible);
+
+    // Closing the bank panel gives the front panel the whole width again.
+    press (*hub->appBar->bankButton);
+    EXPECT_EQ (hub->editorPanel->getBounds(), R (0, 23, 1505, 444));
+}
+
+TEST_F (MainCompWindows, theBankPanelOpensOnTheSynthesizersProgramInView)
+{
+    struct Case { int program; int firstRow; };
+
+    for (const auto c : { Case { 120, 119 }, Case { 3, 3 } })
+    {
+        state.selectedBank.store (2);
+        state.selectedProgram.store (c.program);
+        hub->useLoadedData = true;
+        hub->Show_Window (MainComp::bankPanelWindowId, true, 0);
+
+        auto& grid = hub->bankPanel->grid;
+        EXPECT_EQ (hub->bankPanel->listMode, 0);
+        EXPECT_EQ (hub->bankPanel->listBank, 2);
+        EXPECT_EQ (grid.rowBanks[0], 2);
+        EXPECT_EQ (grid.selectedRow, c.program);
+        EXPECT_EQ (grid.firstRow, c.firstRow);
+        EXPECT_TRUE (hub->bankPanel->useLoadedDataLed.toggleState);
+        EXPECT_EQ (grid.rowName (5), state.banks[2]->get_ProgramName (5));
+    }
+}
+
+TEST_F (MainCompWindows, theWriteWindowOpensOnTheSynthesizersSlotWithTheEditBuffersNameAndCategory)
+{
+    state.selectedBank.store (2);
+    state.selectedProgram.store (5);
+    setEditName ("Write Me");
+    {
+        const juce::ScopedLock lock (state.programDataLock);
+        state.editBank->patch.set (150, 10);
+    }
+
+    press (*hub->appBar->writeButton);
+    ASSERT_NE (hub->writeWindow, nullptr);
+    const auto& lcd = *hub->writeWindow->lcd;
+    EXPECT_EQ (lcd.headerText, "C:006");
+    EXPECT_EQ (lcd.programName, juce::String ("Write Me").paddedRight (' ', 24));
+    EXPECT_EQ (lcd.category, 10);
+    EXPECT_EQ (hub->writeWindow->grid->selectedRow, 5);
+    EXPECT_EQ (hub->writeWindow->getBounds(), R (0, 23, 1505, 739));
+    EXPECT_EQ (hub->writeWindow->grid->rowName (7), state.banks[2]->get_ProgramName (7));
+
+    // Cancel closes it and writes nothing.
+    const auto slotBefore = state.banks[2]->getSlotRecord (5);
+    press (*hub->writeWindow->cancelButton);
+    EXPECT_FALSE (hub->writeWindowVisible);
+    EXPECT_EQ (hub->writeWindow, nullptr);
+    EXPECT_EQ (state.banks[2]->getSlotRecord (5), slotBefore);
+}
+
+TEST_F (MainCompWindows, theHostProgramDialogCopiesTheEditBufferIntoTheSlotItShows)
+{
+    state.hostProgram.store (12);
+    press (*hub->appBar->hostButton);
+    ASSERT_NE (hub->hostProgramDialog, nullptr);
+    EXPECT_TRUE (state.hostUpdatePanelOpen.load());
+    EXPECT_TRUE (hub->hostProgramDialog->isCurrentlyModal());
+    EXPECT_EQ (hub->hostProgramDialog->programLabel->getText(),
+               "12: " + state.editBank->get_ProgramName (12));
+
+    // The host selects program 5 while the dialog is open.
+    hub->followHostProgram (5);
+    EXPECT_EQ (hub->hostProgramDialog->hostProgram, 5);
+    EXPECT_TRUE (hub->hostProgramDialog->programLabel->getText().startsWith ("5: "));
+
+    const auto other = state.editBank->getSlotRecord (12);
+    press (*hub->hostProgramDialog->okButton);
+    EXPECT_FALSE (state.hostUpdatePanelOpen.load());
+    EXPECT_EQ (hub->hostProgramDialog, nullptr);
+    EXPECT_EQ (state.editBank->getSlotRecord (5), editBuffer());
+    EXPECT_EQ (state.editBank->getSlotRecord (12), other);
+
+    // CANCEL stores nothing.
+    setEditName ("Not Stored");
+    const auto slot7 = state.editBank->getSlotRecord (7);
+    hub->Show_Window (MainComp::hostProgramWindowId, true, 7);
+    press (*hub->hostProgramDialog->cancelButton);
+    EXPECT_EQ (state.editBank->getSlotRecord (7), slot7);
+    EXPECT_FALSE (state.hostUpdatePanelOpen.load());
+}
+
+TEST_F (MainCompWindows, theKeyboardCommandHidesAndShowsTheStripAndKeepsThePanel)
+{
+    hub->ZelButAct (MainComp::keyboardCommand);
+    EXPECT_FALSE (hub->keyboardVisible);
+    EXPECT_FALSE (hub->keyboard->isVisible());
+    EXPECT_EQ (hub->editorPanel->getBounds(), R (0, 23, 1505, 444));
+
+    hub->ZelButAct (MainComp::keyboardCommand);
+    EXPECT_TRUE (hub->keyboard->isVisible());
+    EXPECT_EQ (hub->keyboard->getBounds(), R (0, 467, 1505, 272));
+
+    // Unknown windows and buttons do nothing.
+    hub->Show_Window (MainComp::noWindowId, true, 0);
+    hub->ZelButAct (MainComp::prefButtonId);
+}
+
+TEST_F (MainCompFirstOpening, theSplashShowsAtTheFirstOpeningOnlyAndItsClosingEndsTheConnectionCheck)
+{
+    buildHub();
+    ASSERT_NE (hub->aboutPanel, nullptr);
+    EXPECT_TRUE (hub->aboutVisible);
+    EXPECT_TRUE (hub->aboutPanel->timerRunning);
+    EXPECT_TRUE (state.splashShown);
+
+    hub->show_Scan (true);
+    ASSERT_NE (hub->scanPanel, nullptr);
+    EXPECT_TRUE (state.scanMode.load());
+
+    // The splash's timer fires.
+    hub->aboutPanel->timerCallback();
+    hub->aboutPanel->dispatchPendingMessages();
+    EXPECT_EQ (hub->aboutPanel, nullptr);
+    EXPECT_FALSE (state.scanMode.load());
+    EXPECT_EQ (hub->scanPanel, nullptr);
+
+    // A second window of the same instance shows no splash.
+    state.removeListener (hub.get());
+    hub.reset();
+    buildHub();
+    EXPECT_EQ (hub->aboutPanel, nullptr);
+    EXPECT_EQ (state.listeners.size(), 1);
+}
+
+TEST_F (MainCompWindows, theConnectionCheckEndsWhenTheSynthesizerAnswers)
+{
+    hub->show_Scan (true);
+    ASSERT_NE (hub->scanPanel, nullptr);
+    EXPECT_EQ (hub->scanPanel->getWidth(), 0);
+
+    state.synthAnswered.store (true);
+    hub->scanPanel->timerCallback();
+    hub->scanPanel->dispatchPendingMessages();
+    EXPECT_EQ (hub->scanPanel, nullptr);
+    EXPECT_FALSE (state.scanMode.load());
+}
+
+TEST_F (MainCompWindows, theMidiWindowChangesPortsAndSettings)
+{
+    auto& second = environment.devices().addInput ("Second In");
+    juce::ignoreUnused (second);
+
+    press (*hub->appBar->midiButton);
+    ASSERT_NE (hub->midiWindow, nullptr);
+    auto& window = *hub->midiWindow;
+    EXPECT_EQ (window.inputNames, (juce::StringArray { "NONE", "Talisar", "Second In" }));
+    EXPECT_EQ (window.inputRow, 1);
+    EXPECT_TRUE (window.inputOpenLed);
+    EXPECT_EQ (window.getBounds(), R (0, 23, 1505, 739));
+
+    // The input "NONE": closed, remembered as NONE.
+    window.command = MIDI_Setup::inputRowCommand;
+    window.commandValue = 0;
+    report (window);
+    EXPECT_FALSE (state.midiPorts->inputOpen.load());
+    EXPECT_EQ (state.savedPortNames[0], "NONE");
+    EXPECT_FALSE (window.inputOpenLed);
+
+    // The output "NONE" keeps the open output working.
+    window.command = MIDI_Setup::outputRowCommand;
+    window.commandValue = 0;
+    report (window);
+    EXPECT_TRUE (state.midiPorts->outputOpen.load());
+    EXPECT_EQ (state.savedPortNames[1], "NONE");
+
+   #if ! QUILLO_CONTROL_BUILD
+    window.command = MIDI_Setup::clockCommand;
+    window.commandValue = 0;
+    state.clockSend.store (true);
+    report (window);
+    EXPECT_FALSE (state.clockSend.load());
+    EXPECT_EQ (state.getSettingsEntry (43), "0");
+    EXPECT_TRUE (MidiCntrState::getSettingsFile().loadFileAsString().contains ("^|0|^"));
+   #endif
+
+    // OK closes it and saves the ports file.
+    MidiCntrState::getPortsFile().deleteFile();
+    window.command = MIDI_Setup::okCommand;
+    report (window);
+    EXPECT_FALSE (hub->midiWindowVisible);
+    EXPECT_EQ (hub->midiWindow, nullptr);
+    EXPECT_TRUE (MidiCntrState::getPortsFile().existsAsFile());
+}

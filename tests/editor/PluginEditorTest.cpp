@@ -1,0 +1,156 @@
+#include "editor/PluginEditor.h"
+#include "support/EngineTestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+// The plug-in window as a host opens it: in a real window on the desktop
+// (run under scripts/with-display.sh), at its default size and resized, and
+// closed and opened again with exactly one listener on the controller state.
+
+namespace
+{
+class PluginEditorWindow : public ::testing::Test
+{
+protected:
+    PluginEditorWindow() { processor.midiCntrState.splashShown = true; }
+
+    static bool haveDisplay() { return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr; }
+
+    // Opens the window as the framework does for a host, on the desktop.
+    std::unique_ptr<QuilloAudioProcessorEditor> open()
+    {
+        std::unique_ptr<QuilloAudioProcessorEditor> editor (
+            dynamic_cast<QuilloAudioProcessorEditor*> (processor.createEditorIfNeeded()));
+
+        if (editor != nullptr)
+        {
+            editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+            editor->setVisible (true);
+            pump();
+        }
+
+        return editor;
+    }
+
+    void close (std::unique_ptr<QuilloAudioProcessorEditor>& editor)
+    {
+        processor.editorBeingDeleted (editor.get());
+        editor.reset();
+        pump();
+    }
+
+    static void pump() { juce::MessageManager::getInstance()->runDispatchLoopUntil (50); }
+
+    quillo::test::EngineTestEnvironment environment;
+    QuilloAudioProcessor processor;
+};
+}
+
+TEST_F (PluginEditorWindow, opensResizesAndClosesTwiceLeavingOneListener)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "needs a display: run under scripts/with-display.sh";
+
+    ASSERT_TRUE (processor.hasEditor());
+    processor.lastUIWidth = 1128;
+    processor.lastUIHeight = 554;
+
+    for (int opening = 0; opening < 2; ++opening)
+    {
+        auto editor = open();
+        ASSERT_NE (editor, nullptr);
+        ASSERT_NE (editor->getPeer(), nullptr);
+        EXPECT_EQ (processor.midiCntrState.listeners.size(), 1);
+        EXPECT_TRUE (processor.midiCntrState.editorOpened);
+
+        // The size the window had when it was last closed.
+        EXPECT_EQ (editor->getWidth(), opening == 0 ? 1128 : 1505);
+        EXPECT_EQ (editor->mainComp->getBounds(), editor->getLocalBounds());
+        EXPECT_EQ (editor->resizeCorner->getBounds(),
+                   juce::Rectangle<int> (editor->getWidth() - 16, editor->getHeight() - 16, 16, 16));
+
+        // Resized as the corner or the host would: the hub lays out for it.
+        editor->setSize (1505, 739);
+        pump();
+        EXPECT_FLOAT_EQ (editor->mainComp->scale, 1.0f);
+        EXPECT_EQ (editor->mainComp->editorPanel->getBounds(), juce::Rectangle<int> (0, 23, 1505, 444));
+        EXPECT_EQ (processor.lastUIWidth, 1505);
+        EXPECT_EQ (processor.lastUIHeight, 739);
+
+        // Under the constrainer the window stays within its limits.
+        auto* constrainer = editor->getConstrainer();
+        ASSERT_NE (constrainer, nullptr);
+        EXPECT_LE (constrainer->getMinimumWidth(), 978);
+        EXPECT_GE (constrainer->getMaximumWidth(), 1505);
+
+        // Codes queued from another thread reach the open window.
+        processor.midiCntrState.Internal_UpdInt (MidiCntrState::updateCode (MidiCntrState::UPD_POLL_SENT));
+        pump();
+        EXPECT_EQ (editor->mainComp->appBar->statusText, "OFF-LINE");
+
+        close (editor);
+        EXPECT_EQ (processor.midiCntrState.listeners.size(), 0);
+    }
+}
+
+TEST_F (PluginEditorWindow, aHostProgramSelectionMovesTheOpenHostProgramDialog)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "needs a display: run under scripts/with-display.sh";
+
+    auto editor = open();
+    ASSERT_NE (editor, nullptr);
+    auto& hub = *editor->mainComp;
+    hub.Show_Window (MainComp::hostProgramWindowId, true, 12);
+    ASSERT_NE (hub.hostProgramDialog, nullptr);
+
+    // What the processor does when the host selects a program meanwhile.
+    processor.midiCntrState.hostProgram.store (40);
+    processor.midiCntrState.queueEditorNotice (MidiCntrState::hostProgramNotice);
+    processor.sendChangeMessage();
+    pump();
+    EXPECT_EQ (hub.hostProgramDialog->hostProgram, 40);
+
+    hub.showUPHOST_Act (-1);
+    close (editor);
+}
+
+TEST_F (PluginEditorWindow, opensAtEveryDefaultSizeAndAtADisplayScale)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "needs a display: run under scripts/with-display.sh";
+
+    struct Size { int w, h; };
+
+    for (const auto size : { Size { 978, 480 }, Size { 1128, 554 }, Size { 1279, 628 }, Size { 1354, 665 }, Size { 1505, 739 } })
+    {
+        processor.lastUIWidth = size.w;
+        processor.lastUIHeight = size.h;
+        auto editor = open();
+        ASSERT_NE (editor, nullptr);
+
+        EXPECT_EQ (editor->getWidth(), size.w);
+        EXPECT_EQ (editor->mainComp->getBounds(), editor->getLocalBounds());
+        EXPECT_FLOAT_EQ (editor->mainComp->scale, (float) size.w / 1505.0f);
+        EXPECT_EQ (editor->mainComp->editorPanel->getWidth(), (int) (1505.0f * ((float) size.w / 1505.0f)));
+        EXPECT_EQ (editor->mainComp->appBar->getWidth(), size.w);
+
+        close (editor);
+    }
+
+    // A host that scales its plug-in windows: the hub lays out for the
+    // window's size in its own units, whatever the scaled window is given.
+    processor.lastUIWidth = 1128;
+    processor.lastUIHeight = 554;
+    auto editor = open();
+    ASSERT_NE (editor, nullptr);
+    editor->setScaleFactor (1.25f);
+    pump();
+
+    auto& hub = *editor->mainComp;
+    EXPECT_EQ (hub.getBounds(), editor->getLocalBounds());
+    EXPECT_FLOAT_EQ (hub.scale, (float) editor->getWidth() / 1505.0f);
+    EXPECT_EQ (hub.editorPanel->getWidth(), (int) (1505.0f * hub.scale));
+    EXPECT_EQ (processor.midiCntrState.listeners.size(), 1);
+    close (editor);
+}

@@ -1,0 +1,266 @@
+#include "engine/PluginProcessor.h"
+#include "support/ConnectedState.h"
+#include "support/HostRecorder.h"
+#include "support/SimulatedSynth.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+// The processor and the simulated synthesizer on the two ends of virtual
+// MIDI devices: host automation to the synthesizer's edit buffer, knob moves
+// on the synthesizer to host automation, and program dumps the other way.
+
+using quillo::test::SimulatedSynth;
+
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+
+namespace
+{
+using quillo::test::HostRecorder;
+
+class LiveControl : public ::testing::Test
+{
+protected:
+    LiveControl()
+    {
+        state.midiPorts->updateDeviceList (false);
+        state.open_Device (false, 0);
+        state.midiPorts->updateDeviceList (true);
+        state.open_Device (true, 0);
+        processor.addListener (&host);
+        takeCodes();
+    }
+
+    ~LiveControl() override
+    {
+        processor.timerCallback();
+        processor.removeListener (&host);
+    }
+
+    // Runs the message loop (the automation drain) until the condition holds.
+    static bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 5000)
+    {
+        const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+
+        while (! condition())
+        {
+            if (juce::Time::getMillisecondCounterHiRes() > deadline)
+                return false;
+
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+        }
+
+        return true;
+    }
+
+    // Waits until the synthesizer's last answer has been handled by the plug-in.
+    bool answersHandled (int answers, int timeoutMs = 20000)
+    {
+        return synth.waitForAnswers (answers, timeoutMs) && synth.toPlugin().waitUntilDelivered (timeoutMs);
+    }
+
+    juce::Array<uint32_t> takeCodes()
+    {
+        juce::Array<uint32_t> codes;
+        state.takeUpdateCodes (codes);
+        return codes;
+    }
+
+    // What the plug-in sent the synthesizer since the last call: a marker
+    // sent after it arrives last.
+    std::vector<std::vector<uint8_t>> takeSentToSynth()
+    {
+        const uint8_t marker[] = { 0xBF, 127, 127 };
+        state.midiPorts->sendShort (marker, 3, MidiOutputPort::now());
+
+        std::vector<std::vector<uint8_t>> sent;
+
+        for (size_t expected = 1; synth.fromPlugin().waitForMessages (expected); ++expected)
+            if (synth.fromPlugin().getReceived().back().bytes == std::vector<uint8_t> (marker, marker + 3))
+                break;
+
+        for (const auto& message : synth.fromPlugin().takeReceived())
+            sent.push_back (message.bytes);
+
+        sent.pop_back();
+        return sent;
+    }
+
+    SimulatedSynth::PatchRecord pluginEditBuffer()
+    {
+        const juce::ScopedLock lock (state.programDataLock);
+        return SimulatedSynth::normalised (SimulatedSynth::toRecord (state.editBank->patch));
+    }
+
+    void expectBankEqualsSynthesizers (int bank)
+    {
+        for (int slot = 0; slot < 128; ++slot)
+            ASSERT_EQ (SimulatedSynth::toRecord (state.banks[bank]->getSlotRecord (slot)), synth.getProgram (bank, slot))
+                << "bank " << bank << " slot " << slot;
+    }
+
+    static int progressCodesFor (const juce::Array<uint32_t>& codes, int bank)
+    {
+        int count = 0;
+
+        for (const auto code : codes)
+            if (MidiCntrState::updateCodeKind (code) == MidiCntrState::UPD_BANK_RECEIVE_PROGRESS && ((code >> 8) & 7) == (uint32_t) bank)
+                ++count;
+
+        return count;
+    }
+
+    quillo::test::EngineTestEnvironment environment;
+    SimulatedSynth synth { environment.devices() };
+    QuilloAudioProcessor processor;
+    MidiCntrState& state { processor.midiCntrState };
+    HostRecorder host;
+};
+} // namespace
+
+TEST_F (LiveControl, hostAutomationReachesTheSynthesizersEditBuffer)
+{
+    struct Case
+    {
+        int hostIndex;
+        int raw;
+        std::vector<std::vector<uint8_t>> expectedMessages;
+    };
+
+    const Case cases[] = {
+        { 15, 201, { { 0xB0, 19, 100 }, { 0xB0, 51, 64 } } },   // Filter Cutoff
+        { 19, 77, { { 0xB0, 4, 38 }, { 0xB0, 36, 64 } } },      // Head Phone Amt
+        { 28, 255, { { 0xB0, 7, 127 }, { 0xB0, 39, 64 } } },    // Master Volume
+        { 29, 2, { { 0xB0, 67, 64 } } },                       // LFO Sync
+        { 41, 1, { { 0xB0, 79, 0 } } },                        // inverted switch
+        { 41, 0, { { 0xB0, 79, 127 } } },
+        { 51, 1, { { 0xB0, 65, 127 } } },                      // Glide on/off
+    };
+
+    for (const auto& c : cases)
+    {
+        const int word = c.hostIndex + 17;
+        processor.setParameter (c.hostIndex, (float) c.raw / (float) state.paramMax[c.hostIndex]);
+
+        const auto expectedWord = (uint16_t) (word <= 45 ? c.raw << 8 : c.raw);
+        ASSERT_TRUE (synth.waitForEditWord (word, expectedWord)) << "word " << word;
+        EXPECT_EQ (pluginEditBuffer()[(size_t) word], synth.getEditWord (word)) << "word " << word;
+        EXPECT_EQ (takeSentToSynth(), c.expectedMessages) << "word " << word;
+    }
+}
+
+TEST_F (LiveControl, aKnobOnTheSynthesizerBecomesHostAutomationInsideAGestureAndIsNotSentBack)
+{
+    ASSERT_TRUE (synth.sendKnob (32, 150));
+    ASSERT_TRUE (synth.sendKnob (32, 151));
+    ASSERT_TRUE (pumpUntil ([&] { return ! host.events.empty() && host.events.back().value == 151.0f / 255.0f; }));
+
+    ASSERT_GE (host.events.size(), 2u);
+    EXPECT_EQ (host.events.front().kind, 'b');
+    EXPECT_EQ (host.events.front().index, 15);
+
+    for (size_t i = 1; i < host.events.size(); ++i)
+        EXPECT_EQ (host.events[i].kind, 'v');
+
+    EXPECT_EQ (pluginEditBuffer()[32], 151 << 8);
+    EXPECT_EQ (processor.getParameter (15), 151.0f / 255.0f);
+    EXPECT_TRUE (takeCodes().contains (MidiCntrState::updateCode (MidiCntrState::UPD_PARAM_VALUE, 32u << 8 | 151u)));
+
+    // The gesture ends at the timer's firing after the pause.
+    processor.timerCallback();
+    EXPECT_EQ (host.events.back().kind, 'e');
+    EXPECT_EQ (host.events.back().index, 15);
+
+    // The synthesizer already has what it sent: nothing went back to it.
+    EXPECT_TRUE (takeSentToSynth().empty());
+
+    // Nor for a switch, the modulation wheel, pitch bend or a program change.
+    synth.sendKnob (41, 1);
+    synth.sendTouch (0, 5);  // no controller assigned: sends nothing
+    synth.sendPitchBend (9000);
+    synth.sendProgramChange (12);
+    ASSERT_TRUE (synth.waitUntilIdle());
+    ASSERT_TRUE (pumpUntil ([&] { return processor.controllerValues[56].load() == 12; }));
+    EXPECT_EQ (processor.controllerValues[313].load(), 9000);
+    EXPECT_EQ (state.selectedProgram.load(), 12);
+    EXPECT_EQ (pluginEditBuffer(), SimulatedSynth::normalised (SimulatedSynth::toRecord (state.banks[0]->getSlotRecord (12))));
+    EXPECT_TRUE (takeSentToSynth().empty());
+
+    // A host value after the synthesizer's own change still goes out.
+    processor.setParameter (15, 150.0f / 255.0f);
+    EXPECT_EQ (takeSentToSynth(), (std::vector<std::vector<uint8_t>> { { 0xB0, 19, 75 }, { 0xB0, 51, 0 } }));
+}
+
+TEST_F (LiveControl, recvFillsTheEditBufferFromTheSynthesizer)
+{
+    synth.setEditBuffer (SimulatedSynth::testProgram (6, 100));
+
+    state.Dump_Request (5, 0);
+    ASSERT_TRUE (answersHandled (1));
+
+    EXPECT_EQ (pluginEditBuffer(), synth.getEditBuffer());
+    const auto codes = takeCodes();
+    EXPECT_TRUE (codes.contains (MidiCntrState::updateCode (MidiCntrState::UPD_EDIT_BUFFER_LOADED)));
+    EXPECT_TRUE (codes.contains (MidiCntrState::updateCode (MidiCntrState::UPD_SYNTH_ONLINE)));
+    EXPECT_TRUE (state.synthAnswered.load());
+}
+
+TEST_F (LiveControl, recvSurvivesADumpSplitIntoPartsWithRealTimeBytesBetween)
+{
+    SimulatedSynth::Faults faults;
+    faults.sysExParts = 4;
+    faults.realTimeBetweenParts = { 0xFE, 0xF8 };
+    faults.answerDelayMs = 5.0;
+    synth.setFaults (faults);
+    synth.setEditBuffer (SimulatedSynth::testProgram (3, 33));
+
+    state.Dump_Request (5, 0);
+    ASSERT_TRUE (answersHandled (1));
+
+    EXPECT_EQ (pluginEditBuffer(), synth.getEditBuffer());
+}
+
+TEST_F (LiveControl, receivingOneBankMakesItTheSynthesizers)
+{
+    SimulatedSynth::Faults faults;
+    faults.sysExParts = 3;
+    faults.realTimeBetweenParts = { 0xFE };
+    synth.setFaults (faults);
+    const auto bankD = state.banks[3]->bankData;
+
+    quillo::test::startBankReceive (state, 2, MidiCntrState::receiveOneBankMode);
+    ASSERT_TRUE (answersHandled (128));
+
+    expectBankEqualsSynthesizers (2);
+    EXPECT_EQ (state.banks[3]->bankData, bankD);
+
+    const auto codes = takeCodes();
+    EXPECT_EQ (progressCodesFor (codes, 2), 128);
+    EXPECT_EQ (codes[codes.size() - 2], MidiCntrState::updateCode (MidiCntrState::UPD_BANK_RECEIVED));
+    EXPECT_EQ (codes.getLast(), MidiCntrState::updateCode (MidiCntrState::UPD_BANK_RECEIVE_ENDED));
+    EXPECT_EQ (synth.getCounts().storedProgramRequests, 128);
+}
+
+TEST_F (LiveControl, receivingAllBanksMakesAToGTheSynthesizers)
+{
+    const auto bankH = state.banks[7]->bankData;
+
+    quillo::test::startBankReceive (state, 0, MidiCntrState::receiveAllBanksMode);
+    ASSERT_TRUE (answersHandled (7 * 128, 60000));
+
+    const auto codes = takeCodes();
+
+    for (int bank = 0; bank <= 6; ++bank)
+    {
+        expectBankEqualsSynthesizers (bank);
+        EXPECT_EQ (progressCodesFor (codes, bank), 128) << "bank " << bank;
+    }
+
+    EXPECT_EQ (state.banks[7]->bankData, bankH);
+    EXPECT_EQ (codes.getLast(), MidiCntrState::updateCode (MidiCntrState::UPD_BANK_RECEIVE_ENDED));
+    EXPECT_EQ (synth.getSelectedBank(), 6);
+    EXPECT_EQ (synth.getCounts().storedProgramRequests, 7 * 128);
+}
+
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE

@@ -1,0 +1,240 @@
+#include "support/ConnectedState.h"
+#include "support/SimulatedSynth.h"
+
+#include <gtest/gtest.h>
+
+using quillo::test::ConnectedState;
+using quillo::test::SimulatedSynth;
+using Bytes = quillo::test::SynthPortsFixture::Bytes;
+
+namespace
+{
+uint32_t code (MidiCntrState::StateUpdateKind kind, uint32_t payload = 0) { return MidiCntrState::updateCode (kind, payload); }
+
+juce::Array<uint8_t> asArray (const std::vector<uint8_t>& bytes) { return juce::Array<uint8_t> (bytes.data(), (int) bytes.size()); }
+
+juce::Array<uint8_t> storedDump (int program, int markerBank = 5)
+{
+    return asArray (SimulatedSynth::makeStoredProgramDump (program, SimulatedSynth::testProgram (markerBank, program)));
+}
+
+class SysExDialogue : public ::testing::Test
+{
+protected:
+    SysExDialogue() { connected.takeCodes(); }
+
+    void startBankReceive (int bank, int mode)
+    {
+        quillo::test::startBankReceive (state, bank, mode);
+        connected.takeSent();
+    }
+
+    ConnectedState connected;
+    MidiCntrState& state { connected.state };
+};
+} // namespace
+
+TEST_F (SysExDialogue, pollAndRequests)
+{
+    state.synthAnswered.store (true);
+    state.getPOLL();
+    EXPECT_FALSE (state.synthAnswered.load());
+    EXPECT_EQ (connected.takeCodes(), juce::Array<uint32_t> { code (MidiCntrState::UPD_POLL_SENT) });
+
+    state.Dump_Request (5, 0);
+    state.Dump_Request (6, 17);
+    state.Dump_Request (9, 1);
+    EXPECT_EQ (connected.takeSent(), (Bytes { { 0xF0, 0x04, 0x01, 0x00, 0x05, 0xF7 }, { 0xF0, 0x04, 0x01, 0x00, 0x05, 0xF7 },
+                                               { 0xF0, 0x04, 0x01, 0x00, 0x06, 17, 0xF7 }, { 0xF0, 0x04, 0x01 } }));
+
+    // With no output, the poll still tells the editor; nothing leaves.
+    state.midiPorts->closeDevice (false, state.midiPorts->outputIndex.load());
+    state.getPOLL();
+    state.Dump_Request (6, 0);
+    EXPECT_EQ (connected.takeCodes(), juce::Array<uint32_t> { code (MidiCntrState::UPD_POLL_SENT) });
+    EXPECT_TRUE (connected.toSynth.getReceived().empty());
+}
+
+TEST_F (SysExDialogue, theScanAnswerRecordsThePortsAndTheSynthesizerComesOnline)
+{
+    state.scanMode.store (true);
+    state.synthAnswered.store (false);
+
+    state.MIDIExclRec (asArray (SimulatedSynth::makeEditBufferDump (SimulatedSynth::testProgram (2, 3))));
+
+    EXPECT_EQ (connected.takeCodes(), (juce::Array<uint32_t> { code (MidiCntrState::UPD_SYSEX_RECEIVED),
+                                                              code (MidiCntrState::UPD_EDIT_BUFFER_LOADED),
+                                                              code (MidiCntrState::UPD_SYNTH_ONLINE) }));
+    EXPECT_TRUE (state.synthAnswered.load());
+    EXPECT_EQ (SimulatedSynth::toRecord (state.editBank->patch), SimulatedSynth::testProgram (2, 3));
+
+    // Entries 1 and 2 hold the input and output the synthesizer answered on,
+    // in memory and in the file.
+    EXPECT_EQ (state.getSettingsEntry (1), juce::String (state.midiPorts->inputIndex.load()));
+    EXPECT_EQ (state.getSettingsEntry (2), juce::String (state.midiPorts->outputIndex.load()));
+    EXPECT_EQ (state.getSettingsEntry (1), "0");
+    EXPECT_TRUE (MidiCntrState::getSettingsFile().loadFileAsString().startsWith ("^|3.0.2|^^|0|^^|0|^"));
+}
+
+TEST_F (SysExDialogue, messagesOfTheWrongLengthChangeNothing)
+{
+    const auto editBefore = SimulatedSynth::toRecord (state.editBank->patch);
+    const auto bankBefore = state.banks[0]->bankData;
+    state.scanMode.store (true);
+
+    struct Case
+    {
+        int size;
+        uint8_t command;
+        bool online;
+    };
+
+    const Case cases[] = {
+        { 4, 0x02, false },  { 10, 0x02, true },  { 148, 0x02, true }, { 150, 0x02, true },
+        { 153, 0x03, false }, { 155, 0x03, false }, { 148, 0x03, false }, { 149, 0x05, false }, { 154, 0x07, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        std::vector<uint8_t> message ((size_t) c.size, 0x11);
+        message.front() = 0xF0;
+        message.back() = 0xF7;
+        if (c.size > 4)
+            message[4] = c.command;
+
+        connected.receive (message);
+
+        auto expected = juce::Array<uint32_t> { code (MidiCntrState::UPD_SYSEX_RECEIVED) };
+        if (c.online)
+            expected.add (code (MidiCntrState::UPD_SYNTH_ONLINE));
+
+        EXPECT_EQ (connected.takeCodes(), expected) << c.size << " bytes, command " << (int) c.command;
+    }
+
+    EXPECT_EQ (SimulatedSynth::toRecord (state.editBank->patch), editBefore);
+    EXPECT_EQ (state.banks[0]->bankData, bankBefore);
+    EXPECT_TRUE (state.synthAnswered.load());
+    EXPECT_EQ (state.getSettingsEntry (1), "0");  // the short answers still count as the scan answer
+}
+
+TEST_F (SysExDialogue, aSingleStoredProgramIsStoredInTheSelectedBank)
+{
+    const auto editBefore = SimulatedSynth::toRecord (state.editBank->patch);
+    state.SEND_BANKch (1, 4);
+    connected.takeSent();
+
+    state.MIDIExclRec (storedDump (77));
+
+    EXPECT_EQ (SimulatedSynth::toRecord (state.banks[4]->getSlotRecord (77)), SimulatedSynth::testProgram (5, 77));
+    EXPECT_EQ (state.selectedProgram.load(), 77);
+    EXPECT_EQ (SimulatedSynth::toRecord (state.editBank->patch), editBefore);
+    EXPECT_EQ (connected.takeCodes(), (juce::Array<uint32_t> { code (MidiCntrState::UPD_SYSEX_RECEIVED),
+                                                              code (MidiCntrState::UPD_PROGRAM_STORED),
+                                                              code (MidiCntrState::UPD_EDIT_BUFFER_LOADED) }));
+    EXPECT_TRUE (connected.takeSent().empty());
+}
+
+TEST_F (SysExDialogue, aStoredProgramWithNoBankToGoToIsIgnored)
+{
+    std::vector<juce::MemoryBlock> before;
+    for (auto* bank : state.banks)
+        before.push_back (bank->bankData);
+
+    state.selectedBank.store (8);
+    state.selectedProgram.store (3);
+    state.MIDIExclRec (storedDump (10));
+
+    for (int bank = 0; bank < 8; ++bank)
+        EXPECT_EQ (state.banks[bank]->bankData, before[(size_t) bank]);
+
+    EXPECT_EQ (state.selectedProgram.load(), 3);
+    EXPECT_EQ (connected.takeCodes(), juce::Array<uint32_t> { code (MidiCntrState::UPD_SYSEX_RECEIVED) });
+}
+
+TEST_F (SysExDialogue, receivingOneBankRequestsEachProgramInTurnAndEnds)
+{
+    const auto bankD = state.banks[3]->bankData;
+    startBankReceive (2, MidiCntrState::receiveOneBankMode);
+
+    for (int program = 0; program < 128; ++program)
+    {
+        state.MIDIExclRec (storedDump (program));
+
+        const auto sent = connected.takeSent();
+        auto expectedCodes = juce::Array<uint32_t> { code (MidiCntrState::UPD_SYSEX_RECEIVED),
+                                                     code (MidiCntrState::UPD_BANK_RECEIVE_PROGRESS, 2u << 8 | (uint32_t) program) };
+
+        if (program < 127)
+        {
+            EXPECT_EQ (sent, (Bytes { { 0xF0, 0x04, 0x01, 0x00, 0x06, (uint8_t) (program + 1), 0xF7 } })) << program;
+        }
+        else
+        {
+            EXPECT_TRUE (sent.empty());
+            expectedCodes.add (code (MidiCntrState::UPD_BANK_RECEIVED));
+            expectedCodes.add (code (MidiCntrState::UPD_BANK_RECEIVE_ENDED));
+        }
+
+        EXPECT_EQ (connected.takeCodes(), expectedCodes) << program;
+        EXPECT_EQ (SimulatedSynth::toRecord (state.banks[2]->getSlotRecord (program)), SimulatedSynth::testProgram (5, program));
+    }
+
+    EXPECT_EQ (state.banks[3]->bankData, bankD);
+}
+
+TEST_F (SysExDialogue, receivingAllBanksMovesOnBankByBankUpToG)
+{
+    startBankReceive (0, MidiCntrState::receiveAllBanksMode);
+
+    for (int bank = 0; bank <= 6; ++bank)
+    {
+        for (int program = 0; program < 127; ++program)
+            state.MIDIExclRec (storedDump (program, bank));
+
+        connected.takeSent();
+        connected.takeCodes();
+        state.MIDIExclRec (storedDump (127, bank));
+
+        if (bank < 6)
+        {
+            EXPECT_EQ (connected.takeSent(), (Bytes { { 0xB0, 0, 0 }, { 0xB0, 32, (uint8_t) (bank + 1) },
+                                                       { 0xF0, 0x04, 0x01, 0x00, 0x06, 0, 0xF7 } })) << "bank " << bank;
+            EXPECT_EQ (state.selectedBank.load(), bank + 1);
+            EXPECT_EQ (state.timedBank.load(), bank + 1);
+        }
+        else
+        {
+            EXPECT_TRUE (connected.takeSent().empty());
+            EXPECT_TRUE (connected.takeCodes().contains (code (MidiCntrState::UPD_BANK_RECEIVE_ENDED)));
+        }
+
+        EXPECT_EQ (SimulatedSynth::toRecord (state.banks[bank]->getSlotRecord (127)), SimulatedSynth::testProgram (bank, 127));
+    }
+}
+
+TEST_F (SysExDialogue, receivingAllBanksFromHEndsWithH)
+{
+    startBankReceive (7, MidiCntrState::receiveAllBanksMode);
+
+    for (int program = 0; program < 128; ++program)
+        state.MIDIExclRec (storedDump (program, 7));
+
+    EXPECT_EQ (state.selectedBank.load(), 7);
+    EXPECT_TRUE (connected.takeCodes().contains (code (MidiCntrState::UPD_BANK_RECEIVE_ENDED)));
+}
+
+TEST_F (SysExDialogue, aProgramArrivingAfterTheReceiveWasCancelledIsOnlyStored)
+{
+    startBankReceive (1, MidiCntrState::receiveOneBankMode);
+    state.transferRunning.store (false);
+
+    state.MIDIExclRec (storedDump (0));
+    EXPECT_EQ (SimulatedSynth::toRecord (state.banks[1]->getSlotRecord (0)), SimulatedSynth::testProgram (5, 0));
+    EXPECT_EQ (connected.takeCodes(), juce::Array<uint32_t> { code (MidiCntrState::UPD_SYSEX_RECEIVED) });
+    EXPECT_TRUE (connected.takeSent().empty());
+
+    // Both flags clear: a single stored program.
+    state.bankReceiving.store (false);
+    state.MIDIExclRec (storedDump (1));
+    EXPECT_TRUE (connected.takeCodes().contains (code (MidiCntrState::UPD_PROGRAM_STORED)));
+}
