@@ -1,3 +1,4 @@
+#include "bench/support/BlockShare.h"
 #include "engine/ZQ_MidiClock.h"
 
 #include <benchmark/benchmark.h>
@@ -56,15 +57,7 @@ void clockBlockRunning (benchmark::State& state)
             sample -= loopSamples;
     }
 
-    std::sort (blockTimes.begin(), blockTimes.end());
-    const auto percentOfBlock = [&] (double fraction)
-    {
-        return 100.0 * blockTimes[(size_t) (fraction * (double) (blockTimes.size() - 1))] / blockSeconds;
-    };
-
-    state.counters["median_%"] = percentOfBlock (0.5);
-    state.counters["p99.9_%"] = percentOfBlock (0.999);
-    state.counters["worst_%"] = percentOfBlock (1.0);
+    reportBlockShare (state, blockTimes, blockSeconds);
 }
 
 // The most work one block can ever be: a clock on every sample up to the

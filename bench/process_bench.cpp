@@ -1,3 +1,5 @@
+#include "bench/support/BlockShare.h"
+#include "bench/support/DiscardingPorts.h"
 #include "engine/PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -17,38 +19,6 @@
 namespace
 {
 constexpr double sampleRate = 48000.0;
-
-// An output that takes every message and sends it nowhere, so the figures
-// are the processor's own and the port's hand-over.
-class NowherePorts final : public MidiPortLayer
-{
-public:
-    class Output final : public MidiOutputPort
-    {
-    public:
-        Output() { startDelivery(); }
-        ~Output() override { stopDelivery(); }
-
-    private:
-        void deliverMessage (const uint8_t*, int) override {}
-    };
-
-    juce::Array<MidiPortInfo> getAvailableDevices (bool isInput) override
-    {
-        return isInput ? juce::Array<MidiPortInfo>() : juce::Array<MidiPortInfo> { MidiPortInfo { "Nowhere", "nowhere" } };
-    }
-
-    std::unique_ptr<MidiInputPort> openInput (const juce::String&, juce::MidiInputCallback&) override { return nullptr; }
-
-    std::unique_ptr<MidiOutputPort> openOutput (const juce::String&) override
-    {
-        auto output = std::make_unique<Output>();
-        opened = output.get();
-        return output;
-    }
-
-    Output* opened = nullptr;
-};
 
 struct RunningTransport : public juce::AudioPlayHead
 {
@@ -86,7 +56,7 @@ void processBlockRunning (benchmark::State& state)
     const int blockSize = (int) state.range (0);
     const double blockSeconds = blockSize / sampleRate;
 
-    NowherePorts ports;
+    DiscardingPorts ports;
     MidiPortLayer::ScopedOverride inPlace (ports);
     QuilloAudioProcessor processor;
     auto& controllerState = processor.midiCntrState;
@@ -122,22 +92,14 @@ void processBlockRunning (benchmark::State& state)
 
         // The port's queue is emptied between bursts, as real time would.
         if (++block % 64 == 0)
-            while (ports.opened->getNumWaiting() > 0)
+            while (ports.lastOpened->getNumWaiting() > 0)
                 std::this_thread::yield();
     }
 
     processor.setPlayHead (nullptr);
     processor.releaseResources();
 
-    std::sort (blockTimes.begin(), blockTimes.end());
-    const auto percentOfBlock = [&] (double fraction)
-    {
-        return 100.0 * blockTimes[(size_t) (fraction * (double) (blockTimes.size() - 1))] / blockSeconds;
-    };
-
-    state.counters["median_%"] = percentOfBlock (0.5);
-    state.counters["p99.9_%"] = percentOfBlock (0.999);
-    state.counters["worst_%"] = percentOfBlock (1.0);
+    reportBlockShare (state, blockTimes, blockSeconds);
 }
 
 double largest (const std::vector<double>& values) { return *std::max_element (values.begin(), values.end()); }

@@ -1,4 +1,5 @@
 #include "engine/PluginProcessor.h"
+#include "engine/RoundHalfEven.h"
 
 #include <cmath>
 #include <cstdint>
@@ -18,18 +19,6 @@ constexpr int bufferedEventOverhead = (int) (sizeof (int32_t) + sizeof (uint16_t
 bool fitsInRoom (const juce::MidiBuffer& buffer, int roomBytes, int numBytes) noexcept
 {
     return buffer.data.size() + numBytes + bufferedEventOverhead <= roomBytes;
-}
-
-// Halves go to the even neighbour, whatever the floating-point rounding mode.
-double roundHalfEven (double x) noexcept
-{
-    const double below = std::floor (x);
-    const double fraction = x - below;
-
-    if (fraction > 0.5 || (fraction == 0.5 && std::fmod (below, 2.0) != 0.0))
-        return below + 1.0;
-
-    return below;
 }
 } // namespace
 

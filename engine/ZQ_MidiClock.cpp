@@ -1,4 +1,5 @@
 #include "engine/ZQ_MidiClock.h"
+#include "engine/RoundHalfEven.h"
 
 #if ! QUILLO_CONTROL_BUILD
 
@@ -40,18 +41,6 @@ struct BlockTimeline
 bool isUsablePosition (double ppq)
 {
     return std::isfinite (ppq) && std::abs (ppq) <= ZQ_MidiClock::positionLimit;
-}
-
-// Halves go to the even neighbour, whatever the floating-point rounding mode.
-double roundHalfEven (double x)
-{
-    const double below = std::floor (x);
-    const double fraction = x - below;
-
-    if (fraction > 0.5 || (fraction == 0.5 && std::fmod (below, 2.0) != 0.0))
-        return below + 1.0;
-
-    return below;
 }
 } // namespace
 

@@ -145,14 +145,18 @@ TEST_F (HostPrograms, chunksThatAreNotOursOrTooShortLeaveTheProgramsAlone)
         { "program chunk", bytesOf (program.getData(), program.getSize()) },
     };
 
-    for (const auto& c : cases)
+    // Each case exactly as long as it is, so a read past the end would leave it.
+    const auto restore = [] (const Case& c, auto&& setState)
     {
-        // Exactly as long as the case, so a read past the end would leave it.
         const auto size = c.data.size();
         auto copy = std::make_unique<uint8_t[]> (juce::jmax ((size_t) 1, size));
         std::copy (c.data.begin(), c.data.end(), copy.get());
+        setState (copy.get(), (int) size);
+    };
 
-        processor.setStateInformation (copy.get(), (int) size);
+    for (const auto& c : cases)
+    {
+        restore (c, [this] (const void* data, int size) { processor.setStateInformation (data, size); });
         EXPECT_TRUE (programsData() == programsAfterSaving) << c.what;
     }
 
@@ -160,11 +164,7 @@ TEST_F (HostPrograms, chunksThatAreNotOursOrTooShortLeaveTheProgramsAlone)
 
     for (const auto& c : programCases)
     {
-        const auto size = c.data.size();
-        auto copy = std::make_unique<uint8_t[]> (juce::jmax ((size_t) 1, size));
-        std::copy (c.data.begin(), c.data.end(), copy.get());
-
-        processor.setCurrentProgramStateInformation (copy.get(), (int) size);
+        restore (c, [this] (const void* data, int size) { processor.setCurrentProgramStateInformation (data, size); });
         EXPECT_TRUE (programsData() == programsAfterSaving) << c.what;
         EXPECT_EQ (editBuffer(), editBufferAfterSaving) << c.what;
     }

@@ -2,6 +2,7 @@
 
 #include "engine/PluginProcessor.h"
 #include "support/EngineTestEnvironment.h"
+#include "support/SentMessages.h"
 
 #include <vector>
 
@@ -43,24 +44,10 @@ struct ConnectedProcessor
         processor.processBlock (audio, midi);
     }
 
-    // Everything sent so far that is due by markerDueMs, in order: a marker
-    // due then comes back after all of it.
+    // Everything sent so far that is due by markerDueMs, in order.
     Bytes takeSent (double markerDueMs = MidiOutputPort::now())
     {
-        const std::vector<uint8_t> marker { 0xBF, 127, 127 };
-        processor.midiCntrState.midiPorts->sendShort (marker.data(), 3, markerDueMs);
-
-        for (size_t expected = 1; toSynth.waitForMessages (expected); ++expected)
-            if (toSynth.getReceived().back().bytes == marker)
-                break;
-
-        Bytes sent;
-
-        for (const auto& message : toSynth.takeReceived())
-            if (message.bytes != marker)
-                sent.push_back (message.bytes);
-
-        return sent;
+        return takeSentThrough (*processor.midiCntrState.midiPorts, toSynth, markerDueMs);
     }
 
     juce::Array<uint32_t> takeCodes()

@@ -3,6 +3,7 @@
 #include "engine/MidiCntrState.h"
 #include "engine/PluginProcessor.h"
 #include "support/EngineTestEnvironment.h"
+#include "support/SentMessages.h"
 
 #include <vector>
 
@@ -39,25 +40,8 @@ public:
         HandlerComp::PostOrigin origin;
     };
 
-    // Everything the state sent so far, in order: a marker sent after it
-    // comes back last, so nothing sent before it can still be on its way.
-    Bytes takeSent()
-    {
-        const std::vector<uint8_t> marker { 0xBF, 127, 127 };
-        connected->midiPorts->sendShort (marker.data(), 3, MidiOutputPort::now());
-
-        for (size_t expected = 1; toSynth.waitForMessages (expected); ++expected)
-            if (toSynth.getReceived().back().bytes == marker)
-                break;
-
-        Bytes sent;
-
-        for (const auto& message : toSynth.takeReceived())
-            if (message.bytes != marker)
-                sent.push_back (message.bytes);
-
-        return sent;
-    }
+    // Everything the state sent so far, in order.
+    Bytes takeSent() { return takeSentThrough (*connected->midiPorts, toSynth); }
 
     juce::Array<uint32_t> takeCodes()
     {
