@@ -51,7 +51,10 @@ void fillHostMidi (juce::MidiBuffer& midi, int blockSize, int block)
     }
 }
 
-void processBlockRunning (benchmark::State& state)
+// Blocks either back to back, which keeps the output's delivery thread busy
+// beside the audio thread (the harder case), or one per block duration, as
+// a host's audio device calls them.
+void processBlockRunning (benchmark::State& state, bool inRealTime)
 {
     const int blockSize = (int) state.range (0);
     const double blockSeconds = blockSize / sampleRate;
@@ -78,9 +81,18 @@ void processBlockRunning (benchmark::State& state)
     blockTimes.reserve ((size_t) state.max_iterations);
     int block = 0;
 
+    const auto blockDuration = std::chrono::duration_cast<std::chrono::steady_clock::duration> (std::chrono::duration<double> (blockSeconds));
+    auto nextBlock = std::chrono::steady_clock::now();
+
     for (auto _ : state)
     {
         fillHostMidi (midi, blockSize, block);
+
+        if (inRealTime)
+        {
+            nextBlock += blockDuration;
+            std::this_thread::sleep_until (nextBlock);
+        }
 
         const auto start = std::chrono::steady_clock::now();
         processor.processBlock (audio, midi);
@@ -90,8 +102,9 @@ void processBlockRunning (benchmark::State& state)
         blockTimes.push_back (seconds);
         transport.sample += blockSize;
 
-        // The port's queue is emptied between bursts, as real time would.
-        if (++block % 64 == 0)
+        // Back to back, the port's queue is emptied between bursts, as real
+        // time would.
+        if (++block % 64 == 0 && ! inRealTime)
             while (ports.lastOpened->getNumWaiting() > 0)
                 std::this_thread::yield();
     }
@@ -103,13 +116,33 @@ void processBlockRunning (benchmark::State& state)
 }
 
 double largest (const std::vector<double>& values) { return *std::max_element (values.begin(), values.end()); }
+
+void processBlockBackToBack (benchmark::State& state) { processBlockRunning (state, false); }
+void processBlockInRealTime (benchmark::State& state) { processBlockRunning (state, true); }
 } // namespace
 
-BENCHMARK (processBlockRunning)
+BENCHMARK (processBlockBackToBack)
     ->Arg (64)
     ->Arg (512)
     ->UseManualTime()
     ->Iterations (20000)
+    ->Unit (benchmark::kNanosecond)
+    ->Repetitions (3)
+    ->ComputeStatistics ("max", largest)
+    ->ReportAggregatesOnly (true);
+
+// About eight seconds of playing per repetition.
+BENCHMARK (processBlockInRealTime)
+    ->Args ({ 64 })->Iterations (6000)
+    ->UseManualTime()
+    ->Unit (benchmark::kNanosecond)
+    ->Repetitions (3)
+    ->ComputeStatistics ("max", largest)
+    ->ReportAggregatesOnly (true);
+
+BENCHMARK (processBlockInRealTime)
+    ->Args ({ 512 })->Iterations (750)
+    ->UseManualTime()
     ->Unit (benchmark::kNanosecond)
     ->Repetitions (3)
     ->ComputeStatistics ("max", largest)
