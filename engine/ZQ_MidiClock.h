@@ -19,13 +19,14 @@
 //     if (the synthesizer's output port is open)
 //     {
 //         const juce::ScopedLock clockScope (clockLock);
-//         midiClock.processBlock (playHeadInfo, numSamples, sampleRate, clockOut);
+//         midiClock.processBlock (playHeadInfo, samplesOfThatBlock, sampleRate, clockOut);
 //
 //         if (! clockOut.isEmpty())
 //         {
 //             midiClock.enabled = clockSend;
 //             if (midiClock.enabled && the port is still open)
-//                 scheduled block send of clockOut, starting at the
+//                 scheduled block send of clockOut (together with the
+//                 block's passed host MIDI), starting at the
 //                 high-resolution millisecond counter now + latency, at sampleRate;
 //             clockOut.clear();
 //         }
@@ -33,7 +34,8 @@
 //
 // - playHeadInfo is the record the PREVIOUS block read from the host (the
 //   framework's defaults until one was read); the clock of a block is made
-//   from it.
+//   from it, over that block's number of samples, so that consecutive
+//   records join up however the host varies its block sizes.
 // - sampleRate is the host's rate truncated to whole hertz, the same value the
 //   scheduled send is given, so sample positions turn into the right times.
 // - clockOut reserves clockOutBytes once (ensureSize, at construction) and is
