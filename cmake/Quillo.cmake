@@ -61,6 +61,13 @@ function(quillo_add_plugin target)
 
     target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
 
+    # Our sources share one precompiled framework header. The framework's own
+    # module files must be compiled without it: each one sets its options
+    # before it includes its module.
+    target_precompile_headers(${target} PRIVATE <juce_audio_utils/juce_audio_utils.h>)
+    file(GLOB juce_module_sources "${JUCE_MODULES_DIR}/*/*.cpp")
+    set_source_files_properties(${juce_module_sources} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+
     target_link_libraries(${target}
         PRIVATE
             juce::juce_audio_utils

@@ -18,9 +18,9 @@ AppBar::AppBar()
 
     for (size_t i = 0; i < std::size (children); ++i)
     {
-        const auto& spec = children[i];
+        const auto& entry = children[i];
 
-        if (spec.buttonKind == channelLabelKind)
+        if (entry.buttonKind == channelLabelKind)
         {
             auto* label = new ZelLabel();
             ownedChildren.add (label);
@@ -32,22 +32,22 @@ AppBar::AppBar()
             label->textColour = juce::Colour (0xffffffff);
             label->justification = juce::Justification::centred;
             label->fontStyle = 0;
-            label->setTooltip (spec.tooltip);
-            label->setBounds (spec.x, spec.y, spec.w, spec.h);
+            label->setTooltip (entry.tooltip);
+            label->setBounds (entry.x, entry.y, entry.w, entry.h);
             addAndMakeVisible (label);
             channelLabel = label;
             continue;
         }
 
-        auto* button = new ZelBut (spec.caption, spec.buttonId, spec.buttonKind);
+        auto* button = new ZelBut (entry.caption, entry.buttonId, entry.buttonKind);
         ownedChildren.add (button);
-        button->InitializeMe (spec.x, spec.y, spec.w, spec.h, false);
+        button->InitializeMe (entry.x, entry.y, entry.w, entry.h, false);
 
-        if (spec.captionColour != 0)
-            button->textColour = juce::Colour (spec.captionColour);
+        if (entry.captionColour != 0)
+            button->textColour = juce::Colour (entry.captionColour);
 
-        if (*spec.tooltip != 0)
-            button->setTooltip (spec.tooltip);
+        if (*entry.tooltip != 0)
+            button->setTooltip (entry.tooltip);
 
         addAndMakeVisible (button);
         this->*buttonFields[i] = button;

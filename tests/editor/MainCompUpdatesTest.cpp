@@ -100,6 +100,12 @@ TEST_F (MainCompUpdates, eachKindOfCodeIsShownWhereItBelongs)
 
 TEST_F (MainCompUpdates, bankReceiveProgressMovesTheOverlay)
 {
+    // The synthesizer keeps its answers back, so only the codes queued here
+    // reach the overlay; its own dumps would race them.
+    SimulatedSynth::Faults silent;
+    silent.answerDelayMs = 600000.0;
+    synth.setFaults (silent);
+
     answerMenus ({ 3 });   // MIDI tab: receive bank C
     hub->BankPopupMIDI (0);
     ASSERT_NE (hub->progressBar, nullptr);
