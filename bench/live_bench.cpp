@@ -1,10 +1,17 @@
+#include "bench/support/DiscardingPorts.h"
 #include "engine/MidiCntrState.h"
+#include "engine/PluginProcessor.h"
+#include "support/AllocationCounter.h"
 #include "support/ConnectedState.h"
 #include "support/SimulatedSynth.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
 
 // A bank receive against the simulated synthesizer, its output paced at the
 // MIDI wire rate as a real one is. The wire sets the pace: 128 dumps of 154
@@ -101,4 +108,109 @@ void BM_BankReceiveAtWireRate (benchmark::State& benchState)
     }
 }
 BENCHMARK (BM_BankReceiveAtWireRate)->Unit (benchmark::kMillisecond)->Iterations (2)->UseRealTime();
+} // namespace
+
+//==============================================================================
+// setParameter as a host calls it on its audio thread while automation plays
+// back: a 14-bit pair, a switch and a touch value in turn, every call a change
+// that leaves for the synthesizer. With Arg 1 the message thread meanwhile
+// copies whole banks under programDataLock the way the editor does, the
+// longest hold of the one lock setParameter takes. Counters: heap
+// allocations per call (must stay 0), the median, the 99.9th percentile and
+// the slowest call in microseconds.
+namespace
+{
+void BM_SetParameterOnAudioThread (benchmark::State& benchState)
+{
+    const bool editorCopiesBanks = benchState.range (0) != 0;
+
+    DiscardingPorts ports;
+    MidiPortLayer::ScopedOverride inPlace (ports);
+    QuilloAudioProcessor processor;
+    auto& state = processor.midiCntrState;
+    state.midiPorts->updateDeviceList (false);
+    state.open_Device (false, 0);
+    state.touchCcNumbers[0].store (12);
+
+    std::atomic<bool> stop { false };
+    std::thread editor;
+
+    if (editorCopiesBanks)
+    {
+        editor = std::thread ([&]
+        {
+            juce::MemoryBlock scratch (MidiCntrState::bankDataBytes);
+
+            for (int n = 0; ! stop.load (std::memory_order_relaxed); ++n)
+            {
+                {
+                    const juce::ScopedLock lock (state.programDataLock);
+                    const auto& bank = state.banks.getUnchecked (n % 8)->bankData;
+                    scratch.copyFrom (bank.getData(), 0, juce::jmin (bank.getSize(), scratch.getSize()));
+                }
+
+                // Back to back, but letting go between copies as the editor does.
+                std::this_thread::yield();
+            }
+        });
+    }
+
+    const int indices[] = { 15, 41, 52 };
+    std::vector<double> callTimes;
+    callTimes.reserve (1u << 20);
+    std::size_t allocations = 0;
+    int call = 0;
+
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+
+    // Every path once, so nothing grows on first use.
+    for (const int index : indices)
+        processor.setParameter (index, 0.5f);
+
+    for (auto _ : benchState)
+    {
+        const int index = indices[call % 3];
+        const float value = (call / 3) % 2 == 0 ? 1.0f : 0.0f;
+
+        const auto start = std::chrono::steady_clock::now();
+        {
+            AllocationCounter counter;
+            processor.setParameter (index, value);
+            allocations += counter.count();
+        }
+        const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+
+        benchState.SetIterationTime (seconds);
+
+        if (callTimes.size() < callTimes.capacity())
+            callTimes.push_back (seconds);
+
+        // The output's delivery thread empties its queue between blocks.
+        if (++call % 256 == 0)
+        {
+            benchState.PauseTiming();
+            while (ports.lastOpened->getNumWaiting() > 0)
+                std::this_thread::yield();
+            benchState.ResumeTiming();
+        }
+    }
+
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+    stop.store (true);
+
+    if (editor.joinable())
+        editor.join();
+
+    if (! callTimes.empty())
+    {
+        std::sort (callTimes.begin(), callTimes.end());
+        const auto at = [&] (double fraction) { return callTimes[(size_t) (fraction * (double) (callTimes.size() - 1))] * 1e6; };
+        benchState.counters["allocations_per_call"] = (double) allocations / (double) call;
+        benchState.counters["median_us"] = at (0.5);
+        benchState.counters["p999_us"] = at (0.999);
+        benchState.counters["max_us"] = callTimes.back() * 1e6;
+    }
+}
+BENCHMARK (BM_SetParameterOnAudioThread)->Arg (0)->Arg (1)->UseManualTime()->Unit (benchmark::kMicrosecond);
 } // namespace

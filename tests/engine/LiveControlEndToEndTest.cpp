@@ -154,6 +154,10 @@ TEST_F (LiveControl, aKnobOnTheSynthesizerBecomesHostAutomationInsideAGestureAnd
 {
     ASSERT_TRUE (synth.sendKnob (32, 150));
     ASSERT_TRUE (synth.sendKnob (32, 151));
+
+    // Both moves are queued before the message loop runs, so a busy machine
+    // cannot stretch the pause between them past the gesture's end.
+    ASSERT_TRUE (synth.waitUntilIdle());
     ASSERT_TRUE (pumpUntil ([&] { return ! host.events.empty() && host.events.back().value == 151.0f / 255.0f; }));
 
     ASSERT_GE (host.events.size(), 2u);

@@ -228,6 +228,29 @@ TEST_F (SynthMidiInput, notesPressureAndBendGoToTheHost)
     EXPECT_EQ (posts[2].index, 314);
 }
 
+TEST_F (SynthMidiInput, notesTheHostHasNotTakenForHalfASecondAreDropped)
+{
+    // Two notes no block took: one stamped as it would have been 600 ms ago,
+    // one just now; then a new one arrives.
+    const auto now = (int) juce::Time::getMillisecondCounter();
+
+    {
+        const juce::ScopedLock lock (state.stateLock);
+        state.hostMidiOut.addEvent (juce::MidiMessage::noteOn (1, 40, (juce::uint8) 90), now - 600);
+        state.hostMidiOut.addEvent (juce::MidiMessage::noteOn (1, 41, (juce::uint8) 90), now);
+    }
+
+    connected.receive ({ 0x90, 42, 100 });
+
+    const juce::ScopedLock lock (state.stateLock);
+    std::vector<int> notes;
+
+    for (const auto metadata : state.hostMidiOut)
+        notes.push_back (metadata.getMessage().getNoteNumber());
+
+    EXPECT_EQ (notes, (std::vector<int> { 41, 42 }));
+}
+
 TEST_F (SynthMidiInput, sysExIsReassembledAcrossPartsWhateverInterleavesIt)
 {
     const auto dump = SimulatedSynth::makeEditBufferDump (SimulatedSynth::testProgram (4, 44));

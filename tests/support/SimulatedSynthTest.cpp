@@ -421,7 +421,9 @@ TEST_F (SimulatedSynthesizer, pacedOutputNeverOutrunsTheWire)
 TEST_F (SimulatedSynthesizer, delaysOnlyItsAnswers)
 {
     SimulatedSynth::Faults faults;
-    faults.answerDelayMs = 60.0;
+    // Long enough that the note, asked for after the request, leaves first
+    // even when the test thread is kept waiting on a busy machine.
+    faults.answerDelayMs = 500.0;
     synth.setFaults (faults);
 
     const auto start = MidiOutputPort::now();
@@ -434,5 +436,5 @@ TEST_F (SimulatedSynthesizer, delaysOnlyItsAnswers)
     ASSERT_EQ (sent.size(), 2u);
     EXPECT_EQ (sent[0].bytes, (Bytes { 0x90, 64, 1 }));
     EXPECT_EQ (sent[1].bytes.size(), 149u);
-    EXPECT_GE (sent[1].deliveredAtMs, start + 60.0 - 0.05);
+    EXPECT_GE (sent[1].deliveredAtMs, start + 500.0 - 0.05);
 }
