@@ -10,11 +10,29 @@
 
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 namespace
 {
+    // Every embedded picture decoded and held for the whole benchmark, as the
+    // framework's image cache holds them after the window's first opening, so
+    // the figures below are those of building, not of decoding (the first
+    // front panel alone would otherwise decode the 3010 x 888 skin).
+    struct PicturesDecodedOnce
+    {
+        PicturesDecodedOnce()
+        {
+            for (const auto& picture : Artwork::all)
+                pictures.push_back (ZelResor::getPicture (picture));
+        }
+
+        juce::SharedResourcePointer<ZelResor> widgetPictures;
+        std::vector<juce::Image> pictures;
+    };
+
     void buildFrontPanel (benchmark::State& state)
     {
-        juce::SharedResourcePointer<ZelResor> picturesDecodedOnce;
+        PicturesDecodedOnce picturesDecodedOnce;
 
         for (auto _ : state)
         {
@@ -28,7 +46,7 @@ namespace
 
     void buildAdvancedPage (benchmark::State& state)
     {
-        juce::SharedResourcePointer<ZelResor> picturesDecodedOnce;
+        PicturesDecodedOnce picturesDecodedOnce;
 
         for (auto _ : state)
         {
@@ -41,7 +59,7 @@ namespace
 
     void buildKeyboardStrip (benchmark::State& state)
     {
-        juce::SharedResourcePointer<ZelResor> picturesDecodedOnce;
+        PicturesDecodedOnce picturesDecodedOnce;
 
         for (auto _ : state)
         {
@@ -71,7 +89,7 @@ namespace
 
     void buildAllThree (benchmark::State& state)
     {
-        juce::SharedResourcePointer<ZelResor> picturesDecodedOnce;
+        PicturesDecodedOnce picturesDecodedOnce;
 
         for (auto _ : state)
             buildAllThreeOnce();
