@@ -349,6 +349,57 @@ TEST_F (MainCompBanks, theGridsProgramMenuCopiesPastesSavesLoadsAndInitialises)
     EXPECT_EQ (hub->bankPanel->grid.rowCategory (0), "Brass");
 }
 
+TEST_F (MainCompBanks, bankButtonsAndTheCategoryButtonListThroughTheHub)
+{
+    auto& panel = *hub->bankPanel;
+    auto& grid = panel.grid;
+
+    // A child's click becomes the panel's report, which the hub then takes.
+    auto click = [&panel] (ZelBut& button)
+    {
+        report (button);
+        panel.dispatchPendingMessages();
+    };
+
+    click (*panel.bankButtons[2]);
+    EXPECT_EQ (panel.listMode, BankComp::bankListing);
+    EXPECT_EQ (panel.listBank, 2);
+    ASSERT_EQ (grid.rowCount, 128);
+    EXPECT_EQ (grid.rowBanks[0], 2);
+    EXPECT_EQ (grid.rowName (7), state.banks[2]->get_ProgramName (7));
+
+    // "Category" asks for the category menu; dismissed, the grid stays as it was.
+    answerMenus ({ 0 });
+    click (panel.categoryButton);
+    ASSERT_EQ (menusShown.back().size(), 32);
+    EXPECT_EQ (menusShown.back()[5].text, "Pads");
+    EXPECT_EQ (panel.listMode, BankComp::categoryListing);
+    EXPECT_EQ (grid.rowCount, 128);
+    EXPECT_EQ (grid.rowBanks[0], 2);
+
+    // "Pads" lists every program of category 5, bank by bank.
+    int expectedRows = 0;
+
+    for (int bank = 0; bank < 8; ++bank)
+        for (int slot = 0; slot < 128; ++slot)
+            expectedRows += (juce::int8) (grid.bankCopies[bank]->getSlotWord (slot, 150) & 0xFF) == 5 ? 1 : 0;
+
+    ASSERT_GT (expectedRows, 0);
+    answerMenus ({ 6 });
+    click (panel.categoryButton);
+    EXPECT_EQ (grid.rowCount, expectedRows);
+
+    for (int row = 0; row < grid.rowCount; ++row)
+        ASSERT_EQ (grid.rowCategory (row), "Pads");
+
+    // While the panel is hidden, its reports change nothing on the grid.
+    press (*hub->appBar->bankButton);
+    const int rowsBefore = grid.rowCount;
+    click (*panel.bankButtons[4]);
+    EXPECT_EQ (grid.rowCount, rowsBefore);
+    EXPECT_TRUE (rowsBefore == 0 || grid.rowCategory (0) == "Pads");
+}
+
 TEST_F (MainCompBanks, selectingARowGoesThroughTheHostOrSendsTheWholeProgram)
 {
     gridReports (ZelGridBase::rowSelected, 4, 17);

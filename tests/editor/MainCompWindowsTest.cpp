@@ -174,6 +174,59 @@ TEST_F (MainCompWindows, theWriteWindowOpensOnTheSynthesizersSlotWithTheEditBuff
     EXPECT_EQ (state.banks[2]->getSlotRecord (5), slotBefore);
 }
 
+TEST_F (MainCompWindows, theWriteWindowsCategoryAndNameClicksReachTheirMenusAndThePopUp)
+{
+    setEditName ("Twelve Chars" "Second Line ");
+    press (*hub->appBar->writeButton);
+    ASSERT_NE (hub->writeWindow, nullptr);
+    auto& window = *hub->writeWindow;
+    auto& lcd = *window.lcd;
+
+    // "Category": the chosen category lists its programs from all eight banks.
+    answerMenus ({ 11 });
+    report (*window.categoryButton);
+    window.dispatchPendingMessages();
+    ASSERT_EQ (menusShown.back().size(), 32);
+
+    int expectedRows = 0;
+
+    for (int bank = 0; bank < 8; ++bank)
+        for (int slot = 0; slot < 128; ++slot)
+            expectedRows += (juce::int8) (state.banks[bank]->getSlotWord (slot, 150) & 0xFF) == 10 ? 1 : 0;
+
+    ASSERT_GT (expectedRows, 0);
+    EXPECT_EQ (window.grid->rowCount, expectedRows);
+
+    for (int row = 0; row < window.grid->rowCount; ++row)
+        ASSERT_EQ (window.grid->rowCategory (row), "Brass");
+
+    // The display's bottom line: the chosen category is shown, a dismissed menu keeps it.
+    const int categoryBefore = lcd.category;
+    lcd.clickZone = LCD_Comp::bottomZone;
+    answerMenus ({ 0 });
+    report (lcd);
+    EXPECT_EQ (lcd.category, categoryBefore);
+
+    answerMenus ({ 11 });
+    report (lcd);
+    EXPECT_EQ (lcd.category, 10);
+    EXPECT_EQ (lcd.bottomText, "Brass");
+
+    // The header asks for nothing; the name opens the rename pop-up on its two lines.
+    const auto menusBefore = menusShown.size();
+    lcd.clickZone = LCD_Comp::headerZone;
+    report (lcd);
+    EXPECT_EQ (menusShown.size(), menusBefore);
+    EXPECT_FALSE (window.renameOpen);
+
+    lcd.clickZone = LCD_Comp::nameZone;
+    report (lcd);
+    ASSERT_TRUE (window.renameOpen);
+    ASSERT_NE (window.renamePanel, nullptr);
+    EXPECT_EQ (window.renamePanel->firstLine->getText(), "Twelve Chars");
+    EXPECT_EQ (window.renamePanel->secondLine->getText(), "Second Line ");
+}
+
 TEST_F (MainCompWindows, theHostProgramDialogCopiesTheEditBufferIntoTheSlotItShows)
 {
     state.hostProgram.store (12);
