@@ -60,6 +60,23 @@ int TarvTalisarBanks::factorySetSize (int factorySet)
     return isValidSet (factorySet) ? setTables().size[factorySet] : 0;
 }
 
+const juce::uint8* const TarvTalisarBanks::archive_350_tqr = factorySetData (0);
+const int TarvTalisarBanks::archive_350_tqrSize = factorySetSize (0);
+const juce::uint8* const TarvTalisarBanks::meadow_tqr = factorySetData (1);
+const int TarvTalisarBanks::meadow_tqrSize = factorySetSize (1);
+const juce::uint8* const TarvTalisarBanks::harbor_tqr = factorySetData (2);
+const int TarvTalisarBanks::harbor_tqrSize = factorySetSize (2);
+const juce::uint8* const TarvTalisarBanks::cinder_tqr = factorySetData (3);
+const int TarvTalisarBanks::cinder_tqrSize = factorySetSize (3);
+const juce::uint8* const TarvTalisarBanks::meridian_tqr = factorySetData (4);
+const int TarvTalisarBanks::meridian_tqrSize = factorySetSize (4);
+const juce::uint8* const TarvTalisarBanks::crestPresets_tqr = factorySetData (5);
+const int TarvTalisarBanks::crestPresets_tqrSize = factorySetSize (5);
+const juce::uint8* const TarvTalisarBanks::lantern_25_tqr = factorySetData (6);
+const int TarvTalisarBanks::lantern_25_tqrSize = factorySetSize (6);
+const juce::uint8* const TarvTalisarBanks::opal_25_tqr = factorySetData (7);
+const int TarvTalisarBanks::opal_25_tqrSize = factorySetSize (7);
+
 void AutoBank::PreloadFactoryData (int factorySet, int bank)
 {
     const auto* data = TarvTalisarBanks::factorySetData (factorySet);

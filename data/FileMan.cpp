@@ -1,5 +1,7 @@
 #include "data/FileMan.h"
 
+#include <limits>
+
 FileMan::FileMan()
     : showDialog (showNativeDialog)
 {
@@ -78,6 +80,11 @@ juce::Array<juce::uint8> FileMan::OpenFileI (juce::File f)
     fileBytes.clear();
 
     if (f.getFullPathName().isEmpty() || ! f.existsAsFile())
+        return {};
+
+    // The bytes are held in an array counted by int: a file too large for it
+    // (never a program or bank file) reads as no bytes instead of wrapping.
+    if (f.getSize() > std::numeric_limits<int>::max())
         return {};
 
     juce::MemoryBlock data;

@@ -72,7 +72,8 @@ public:
     bool ShowMeOpen (int fileAction, int fileMode, juce::String name);
 
     // Empties fileBytes, then returns the whole content of f: nothing when
-    // f's path is empty, f does not exist or is a folder, or cannot be read.
+    // f's path is empty, f does not exist or is a folder, cannot be read, or
+    // is too large for an array (2 GiB or more).
     juce::Array<juce::uint8> OpenFileI (juce::File f);
 
     // Asks for a program file and keeps its EditBufferDump in loadedMessage

@@ -75,4 +75,23 @@ public:
     // that is not linked in). Looked up once, on first use, from any thread.
     static const juce::uint8* factorySetData (int factorySet);
     static int factorySetSize (int factorySet);
+
+    // Each set's data and size under its own name, the same as the tables
+    // give for its index. Set when the program starts; read them only after.
+    static const juce::uint8* const archive_350_tqr;
+    static const int archive_350_tqrSize;
+    static const juce::uint8* const meadow_tqr;
+    static const int meadow_tqrSize;
+    static const juce::uint8* const harbor_tqr;
+    static const int harbor_tqrSize;
+    static const juce::uint8* const cinder_tqr;
+    static const int cinder_tqrSize;
+    static const juce::uint8* const meridian_tqr;
+    static const int meridian_tqrSize;
+    static const juce::uint8* const crestPresets_tqr;
+    static const int crestPresets_tqrSize;
+    static const juce::uint8* const lantern_25_tqr;
+    static const int lantern_25_tqrSize;
+    static const juce::uint8* const opal_25_tqr;
+    static const int opal_25_tqrSize;
 };

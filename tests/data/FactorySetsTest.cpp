@@ -132,6 +132,23 @@ TEST (FactorySets, setsHaveTheirSizesAndRecordForms)
     }
 }
 
+TEST (FactorySets, namedSetsAreTheIndexedSets)
+{
+    using T = TarvTalisarBanks;
+    const std::pair<const juce::uint8*, int> named[] {
+        { T::archive_350_tqr, T::archive_350_tqrSize },   { T::meadow_tqr, T::meadow_tqrSize },
+        { T::harbor_tqr, T::harbor_tqrSize },             { T::cinder_tqr, T::cinder_tqrSize },
+        { T::meridian_tqr, T::meridian_tqrSize },         { T::crestPresets_tqr, T::crestPresets_tqrSize },
+        { T::lantern_25_tqr, T::lantern_25_tqrSize },     { T::opal_25_tqr, T::opal_25_tqrSize },
+    };
+
+    for (int set = 0; set < T::numFactorySets; ++set)
+    {
+        EXPECT_EQ (named[set].first, T::factorySetData (set)) << set;
+        EXPECT_EQ (named[set].second, T::factorySetSize (set)) << set;
+    }
+}
+
 TEST (FactorySets, nameTableHoldsTheLastBanksNames)
 {
     for (const auto& loaded : allBanks())

@@ -170,6 +170,26 @@ TEST (FileMan, openFileReadsWholeFilesAndNothingElse)
         EXPECT_TRUE (files.OpenFileI (nothing).isEmpty()) << nothing.getFullPathName();
 }
 
+TEST (FileMan, fileTooLargeForAnArrayReadsAsNoBytes)
+{
+    // A sparse file one byte past what an int counts: nothing is read, so
+    // the test costs no memory when the size check holds.
+    const auto file = home().getChildFile ("fixtures/huge.syx");
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    {
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk());
+        ASSERT_TRUE (out.setPosition ((juce::int64) std::numeric_limits<int>::max()));
+        out.writeByte ((char) 0xf7);
+    }
+    ASSERT_GT (file.getSize(), (juce::int64) std::numeric_limits<int>::max());
+
+    FileMan files;
+    EXPECT_TRUE (files.OpenFileI (file).isEmpty());
+    file.deleteFile();
+}
+
 TEST (FileMan, programFileReaderTakesTheFirstF0ToF7SpanOf149Bytes)
 {
     const auto dump = message (149, 0x22);
