@@ -138,18 +138,24 @@ bool MidiOutputPort::enqueue (const QueuedMessage& message, bool wakeDeliveryThr
     }
 
     if (wakeDeliveryThread)
-        wake();
+        wake (message.dueTimeMs);
 
     return true;
 }
 
-void MidiOutputPort::wake() noexcept
+void MidiOutputPort::wake (double earliestDueMs) noexcept
 {
-    // Post only when the delivery thread has said it is going to sleep, so a
-    // burst of messages costs one wake-up instead of one per message. The
-    // count went up before this read; the delivery thread sets the flag before
-    // it reads the count: one of the two always sees the other.
-    if (deliveryThreadSleeping.load() && deliveryThreadSleeping.exchange (false))
+    // Post only when the delivery thread sleeps past the earliest of the new
+    // messages: one that will wake before that time anyway drains the queue
+    // then, so a steady stream of blocks (each due a little later than the
+    // one before) costs no wake-up at all, and a burst costs one. The count
+    // went up before this read; the delivery thread publishes its deadline
+    // before it reads the count: one of the two always sees the other. The
+    // exchange lets only one of several senders post for the same sleep.
+    auto sleepingUntil = sleepingUntilMs.load();
+
+    if (earliestDueMs < sleepingUntil
+        && sleepingUntilMs.compare_exchange_strong (sleepingUntil, -std::numeric_limits<double>::infinity()))
         wakeSignal->post();
 }
 
@@ -199,14 +205,45 @@ bool MidiOutputPort::sendMessage (const uint8_t* bytes, int numBytes, double due
 
 int MidiOutputPort::sendBlock (const juce::MidiBuffer& messages, double startTimeMs, double samplesPerSecond) noexcept
 {
+    const int numMessages = messages.getNumEvents();
+
+    if (numMessages == 0)
+        return 0;
+
+    if (! accepting.load (std::memory_order_acquire))
+        return numMessages;
+
+    // The whole block is counted at once, before any of it can be seen, and
+    // what is refused taken off again: one update of the count the delivery
+    // thread shares instead of one per message.
+    numWaiting.fetch_add (numMessages);
+
     int refused = 0;
     const auto msPerSample = samplesPerSecond > 0.0 ? 1000.0 / samplesPerSecond : 0.0;
+    auto earliestDueMs = std::numeric_limits<double>::infinity();
 
     for (const auto metadata : messages)
-        if (! queueInline (metadata.data, metadata.numBytes, startTimeMs + msPerSample * metadata.samplePosition, false))
-            ++refused;
+    {
+        QueuedMessage message {};
+        message.dueTimeMs = startTimeMs + msPerSample * metadata.samplePosition;
+        message.heapBytes = nullptr;
+        message.numBytes = metadata.numBytes;
 
-    wake();
+        const bool fits = metadata.numBytes >= 1 && metadata.numBytes <= maxInlineBytes;
+
+        if (fits)
+            std::memcpy (message.inlineBytes, metadata.data, (size_t) metadata.numBytes);
+
+        if (fits && queue.push (message))
+            earliestDueMs = std::min (earliestDueMs, message.dueTimeMs);
+        else
+            ++refused;
+    }
+
+    if (refused > 0)
+        numWaiting.fetch_sub (refused);
+
+    wake (earliestDueMs);
     return refused;
 }
 
@@ -254,17 +291,19 @@ void MidiOutputPort::deliveryLoop()
         if (deliveryThread->threadShouldExit())
             break;
 
-        deliveryThreadSleeping.store (true);
+        const auto sleepUntilMs = pendingByDueTime.empty() ? std::numeric_limits<double>::infinity()
+                                                           : pendingByDueTime.front().dueTimeMs;
+        sleepingUntilMs.store (sleepUntilMs);
 
         if (numWaiting.load() <= (int) pendingByDueTime.size())
         {
             if (pendingByDueTime.empty())
                 wakeSignal->wait (-1.0);
             else
-                wakeSignal->wait (std::max (0.0, pendingByDueTime.front().dueTimeMs - now()));
+                wakeSignal->wait (std::max (0.0, sleepUntilMs - now()));
         }
 
-        deliveryThreadSleeping.store (false);
+        sleepingUntilMs.store (-std::numeric_limits<double>::infinity());
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -101,7 +102,7 @@ private:
 
     bool enqueue (const QueuedMessage&, bool wakeDeliveryThread) noexcept;
     bool queueInline (const uint8_t* bytes, int numBytes, double dueTimeMs, bool wakeDeliveryThread) noexcept;
-    void wake() noexcept;
+    void wake (double earliestDueMs) noexcept;
     void deliveryLoop();
     void releaseQueued() noexcept;
 
@@ -111,7 +112,9 @@ private:
     std::vector<QueuedMessage> pendingByDueTime;  // delivery thread only
     std::atomic<int> numWaiting { 0 };
     std::atomic<bool> accepting { false };
-    std::atomic<bool> deliveryThreadSleeping { false };
+    // The time the delivery thread sleeps until: +infinity while it waits for
+    // a message, -infinity while it is awake (or has been woken).
+    std::atomic<double> sleepingUntilMs { -std::numeric_limits<double>::infinity() };
 };
 
 // The device directory: lists devices and opens them by identifier.

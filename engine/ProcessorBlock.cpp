@@ -31,7 +31,8 @@ void QuilloAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
     // The clock and the passed host MIDI share one start, one latency after
     // now, and leave together as one scheduled block: the output's delivery
-    // thread is woken once per audio block.
+    // thread is woken at most once per audio block, and not at all while it
+    // already sleeps only until a message of an earlier block falls due.
     synthOut.clear();
     const double startMs = MidiOutputPort::now() + midiCntrState.getLatencyMs();
     makeClock (numSamples);

@@ -123,3 +123,39 @@ TEST_F (ScheduledSend, closingDropsWhatIsNotDueYet)
     port.reset();
     EXPECT_TRUE (device->getReceived().empty());
 }
+
+TEST_F (ScheduledSend, aMessageDueBeforeTheOneWaitedForStillLeavesFirst)
+{
+    // Once the message due now has left, the delivery thread sleeps until the
+    // far one is due. Whatever is queued for earlier must wake it, by either
+    // path; whatever is queued for later than it then sleeps until need not
+    // wake it, and still leaves once it is due.
+    const auto start = MidiOutputPort::now();
+    ASSERT_TRUE (sendShort ({ 0x90, 60, 1 }, start + 60000.0));
+    ASSERT_TRUE (sendShort ({ 0x90, 59, 1 }, start));
+    ASSERT_TRUE (device->waitForMessages (1));
+
+    ASSERT_TRUE (sendShort ({ 0x90, 61, 1 }, start + 30.0));
+
+    juce::MidiBuffer block;
+    block.addEvent (juce::MidiMessage::noteOn (1, 62, (juce::uint8) 1), 0);
+    block.addEvent (juce::MidiMessage::noteOn (1, 63, (juce::uint8) 1), 25);
+    EXPECT_EQ (port->sendBlock (block, start + 10.0, 1000.0), 0);
+
+    block.clear();
+    block.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 1), 0);
+    EXPECT_EQ (port->sendBlock (block, start + 40.0, 1000.0), 0);
+
+    ASSERT_TRUE (device->waitForMessages (5));
+    const auto received = device->getReceived();
+    ASSERT_EQ (received.size(), 5u);
+
+    const uint8_t expectedNotes[] = { 59, 62, 61, 63, 64 };
+    const double expectedDue[] = { 0.0, 10.0, 30.0, 35.0, 40.0 };
+
+    for (size_t i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ (received[i].bytes[1], expectedNotes[i]);
+        EXPECT_GE (received[i].deliveredAtMs, start + expectedDue[i] - 0.5);
+    }
+}
