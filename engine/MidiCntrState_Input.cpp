@@ -1,0 +1,240 @@
+// The synthesizer's MIDI input: channel messages to the edit buffer and the
+// host, and the reassembly of SysEx messages.
+
+#include "engine/MidiCntrState.h"
+
+//==============================================================================
+void MidiCntrState::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message)
+{
+    const auto* bytes = message.getRawData();
+    const int size = message.getRawDataSize();
+
+    if (size < 1)
+        return;
+
+    const int status = bytes[0];
+    const int kind = status & 0xF0;
+    const int channel = (status & 0x0F) + 1;
+    const uint32_t channelField = (uint32_t) (channel - 1) << 14;
+    const int data1 = size > 1 ? bytes[1] & 0x7F : 0;
+    const int data2 = size > 2 ? bytes[2] & 0x7F : 0;
+
+    switch (kind)
+    {
+        case 0x90:
+            if (data2 > 0)
+            {
+                SendVST3_Message (message);
+                Internal_UpdInt (updateCode (UPD_SYNTH_NOTE_ON, channelField | (uint32_t) data1 << 7 | (uint32_t) data2));
+                return;
+            }
+            [[fallthrough]];
+
+        case 0x80:
+            SendVST3_Message (message);
+            Internal_UpdInt (updateCode (UPD_SYNTH_NOTE_OFF, channelField | (uint32_t) data1));
+            return;
+
+        case 0xB0:
+            handleController (channel, data1, data2);
+            return;
+
+        case 0xE0:
+            SendVST3_Message (message);
+            Internal_UpdInt (updateCode (UPD_PITCH_BEND, channelField | (uint32_t) (data2 << 7 | data1)));
+            return;
+
+        case 0xC0:
+            selectedProgram.store (data1);
+            SendVST3_Message (message);
+            PROGRAM_MESSAGE (selectedBank.load(), data1, false, true);
+            break;
+
+        case 0xA0:
+        case 0xD0:
+            SendVST3_Message (message);
+            break;
+
+        default:
+            break;
+    }
+
+    reassembleSysEx (message);
+}
+
+void MidiCntrState::handleController (int channel, int controller, int value)
+{
+    using ControllerMap::Action;
+    const auto forward = [&] { SendVST3_Message (juce::MidiMessage::controllerEvent (channel, controller, value)); };
+
+    if (controller < 0 || controller > 127 || handlerComp == nullptr)
+        return;
+
+    // A controller the current program assigns to a touch value is that value.
+    if (ControllerMap::mayComeInAsTouch (controller))
+    {
+        for (int i = 0; i < (int) touchCcNumbers.size(); ++i)
+        {
+            if (touchCcNumbers[(size_t) i].load() == controller)
+            {
+                takeSynthesizerValue (firstTouchPatchParam + i, value);
+                return;
+            }
+        }
+    }
+
+    if (controller == ControllerMap::bankSelectLsb)
+    {
+        // Kept as it comes; a bank above 7 selects nothing (PROGRAM_MESSAGE
+        // and received stored programs check it).
+        selectedBank.store (value);
+        forward();
+        return;
+    }
+
+    const auto& entry = ControllerMap::mapIn[(size_t) controller];
+
+    switch (entry.action)
+    {
+        case Action::forward:
+            forward();
+
+            if (controller == ControllerMap::modWheel)
+                Internal_UpdInt (updateCode (UPD_SYNTH_CONTROLLER, (uint32_t) (channel - 1) << 14 | (uint32_t) controller << 7 | (uint32_t) value));
+            break;
+
+        case Action::parkMsb:
+            parkedWord = entry.patchParam;
+            parkedMsb = (uint8_t) value;
+            break;
+
+        case Action::completeLsb:
+            // An LSB before any MSB has nothing to complete.
+            if (parkedWord != 0)
+                takeSynthesizerValue (parkedWord, ControllerMap::wordValueFromPair (parkedMsb, value));
+            break;
+
+        case Action::scaled:
+        case Action::inverted:
+            takeSynthesizerValue (entry.patchParam, ControllerMap::wordValueFromController (entry, value));
+            break;
+    }
+}
+
+void MidiCntrState::takeSynthesizerValue (int patchParam, int value)
+{
+    // The value is in effect on the synthesizer from this moment: the edit
+    // buffer follows at once, in the order the synthesizer's messages came,
+    // so a program change that follows a knob move replaces the move and is
+    // not overwritten by it later. The host records it through the queue;
+    // its answer (setParameter) finds the value in place and sends nothing.
+    const int host = patchToHost[patchParam];
+    const int stored = juce::jlimit (0, (int) paramMax[host], value);
+    bool changed = false;
+
+    if (patchParam >= firstTouchPatchParam && patchParam < firstTouchPatchParam + 4)
+    {
+        changed = touchValues[(size_t) (patchParam - firstTouchPatchParam)].exchange (stored) != stored;
+    }
+    else if (editBank != nullptr)
+    {
+        const bool isHighByteWord = patchParam >= 17 && patchParam <= 45;
+        const juce::ScopedLock lock (programDataLock);
+        auto& editBuffer = editBank->patch;
+
+        if (juce::isPositiveAndBelow (patchParam, editBuffer.size()))
+        {
+            const auto word = (juce::uint16) (isHighByteWord ? stored << 8 : stored);
+            changed = editBuffer.getUnchecked (patchParam) != word;
+            editBuffer.setUnchecked (patchParam, word);
+        }
+    }
+
+    if (changed)
+    {
+        invalidateLastControllerBytes();
+        Internal_UpdInt (updateCode (UPD_PARAM_VALUE, (uint32_t) patchParam << 8 | ((uint32_t) stored & 0xFF)));
+    }
+
+    postParameterChange (patchParam, value, HandlerComp::PostOrigin::synthesizer);
+}
+
+void MidiCntrState::SendVST3_Message (const juce::MidiMessage& message)
+{
+    const auto* bytes = message.getRawData();
+    const int size = message.getRawDataSize();
+
+    if (size < 1)
+        return;
+
+    const int kind = bytes[0] & 0xF0;
+    const int data1 = size > 1 ? bytes[1] & 0x7F : 0;
+    const int data2 = size > 2 ? bytes[2] & 0x7F : 0;
+
+    if (kind == 0x80 || kind == 0x90)
+    {
+        const juce::ScopedLock lock (stateLock);
+        const auto now = (int) juce::Time::getMillisecondCounter();
+        hostMidiOut.addEvent (message, now);
+
+        // Notes the host has not taken within half a second are stale.
+        const auto first = (int64_t) hostMidiOut.getFirstEventTime();
+        const auto cutoff = (int64_t) now - 500;
+
+        if (first < cutoff)
+            hostMidiOut.clear ((int) first, (int) (cutoff - first));
+
+        return;
+    }
+
+    int host = -1;
+    int raw = 0;
+
+    switch (kind)
+    {
+        case 0xA0: host = firstAftertouchHostParameter + data1; raw = data2; break;
+        case 0xB0: host = firstControllerHostParameter + data1; raw = data2; break;
+        case 0xC0: host = programHostParameter; raw = data1; break;
+        case 0xD0: host = channelPressureHostParameter; raw = data1; break;
+        case 0xE0: host = pitchBendHostParameter; raw = data2 * 128 + data1; break;
+        default: return;
+    }
+
+    if (handlerComp != nullptr)
+        handlerComp->SendParam (host, (float) raw / (float) paramMax[host], HandlerComp::PostOrigin::synthesizer);
+}
+
+void MidiCntrState::reassembleSysEx (const juce::MidiMessage& message)
+{
+    const auto* bytes = message.getRawData();
+    const int size = message.getRawDataSize();
+
+    if (size < 1)
+        return;
+
+    if (bytes[0] == 0xF0)
+    {
+        sysexBuffer.clearQuick();
+        sysexBuffer.addArray (bytes, size);
+    }
+    else if (! sysexBuffer.isEmpty() && (bytes[0] < 0x80 || bytes[0] == 0xF7))
+    {
+        // Only the rest of the message continues it. Real-time bytes (F8 to
+        // FF) may interleave a SysEx message on the wire, and nothing else
+        // belongs inside one, so they never enter the buffer.
+        sysexBuffer.addArray (bytes, size);
+    }
+    else
+    {
+        return;
+    }
+
+    if (sysexBuffer.getLast() != 0xF7)
+        return;
+
+    // The buffers trade places, so the next message fills storage that has
+    // already grown and the complete one is handed on without a copy.
+    completeSysEx.swapWith (sysexBuffer);
+    sysexBuffer.clearQuick();
+    MIDIExclRec (completeSysEx);
+}

@@ -1,0 +1,91 @@
+// Parameter changes and program and bank selection towards the host and the
+// synthesizer.
+
+#include "engine/MidiCntrState.h"
+
+//==============================================================================
+void MidiCntrState::PARAMETER_CHANGE (int patchParam, int value, bool, bool, bool, bool)
+{
+    postParameterChange (patchParam, value, HandlerComp::PostOrigin::system);
+}
+
+void MidiCntrState::postParameterChange (int patchParam, int value, HandlerComp::PostOrigin origin)
+{
+    if (patchParam < 0 || patchParam >= AutoBank::recordWords || handlerComp == nullptr)
+        return;
+
+    const int host = patchToHost[patchParam];
+    handlerComp->SendParam (host, (float) value / (float) paramMax[host], origin);
+}
+
+void MidiCntrState::PROGRAM_MESSAGE (int bank, int program, bool sendMidi, bool updateHost, bool, bool)
+{
+    // A bank select above 7 from the synthesizer or the host names no bank
+    // the plug-in holds: nothing is read, and nothing changes.
+    if (! isValidBank (bank) || ! AutoBank::isValidSlot (program) || editBank == nullptr)
+        return;
+
+    selectedBank.store (bank);
+    selectedProgram.store (program);
+
+    {
+        const juce::ScopedLock lock (programDataLock);
+        auto& editBuffer = editBank->patch;
+
+        if (editBuffer.size() < AutoBank::recordWords)
+            editBuffer.resize (AutoBank::recordWords);
+
+        const auto& source = *banks.getUnchecked (bank);
+
+        for (int word = 0; word < AutoBank::recordWords; ++word)
+            editBuffer.setUnchecked (word, source.getSlotWord (program, word));
+    }
+
+    invalidateLastControllerBytes();
+    Internal_UpdInt (updateCode (UPD_EDIT_BUFFER_LOADED));
+    SEND_BNPR (midiChannel.load(), bank, program, sendMidi, updateHost);
+}
+
+void MidiCntrState::SEND_BNPR (int channel, int bank, int program, bool sendMidi, bool updateHost)
+{
+    if (updateHost && handlerComp != nullptr)
+    {
+        // Without sendMidi the selection came from the synthesizer (its own
+        // program change), so the host records it without sending it back.
+        const auto origin = sendMidi ? HandlerComp::PostOrigin::system : HandlerComp::PostOrigin::synthesizer;
+        handlerComp->SendParam (bankHostParameter, (float) bank / (float) paramMax[bankHostParameter], origin);
+        handlerComp->SendParam (programHostParameter, (float) program / (float) paramMax[programHostParameter], origin);
+    }
+
+    if (! sendMidi || midiPorts == nullptr)
+        return;
+
+    midiPorts->Send_CC (channel, ControllerMap::bankSelectMsb, 0);
+    midiPorts->Send_CC (channel, ControllerMap::bankSelectLsb, bank);
+
+    if (AutoBank::isValidSlot (program))
+    {
+        const uint8_t programChange[] = { (uint8_t) (0xC0 + juce::jlimit (1, 16, channel) - 1), (uint8_t) (program & 0x7F) };
+        midiPorts->sendShort (programChange, 2, MIDI_PORTS_Control::nowMs());
+    }
+}
+
+void MidiCntrState::SEND_BANKch (int channel, int bank)
+{
+    selectedBank.store (bank);
+
+    if (midiPorts == nullptr)
+        return;
+
+    midiPorts->Send_CC (channel, ControllerMap::bankSelectMsb, 0);
+    midiPorts->Send_CC (channel, ControllerMap::bankSelectLsb, bank);
+}
+
+void MidiCntrState::invalidateLastControllerBytes() noexcept
+{
+    if (midiPorts == nullptr)
+        return;
+
+    for (auto& byte : midiPorts->lastControllerBytes)
+        byte.store (-1);
+}

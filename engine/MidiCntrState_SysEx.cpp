@@ -1,0 +1,180 @@
+// The SysEx dialogue with the synthesizer: requests, received dumps and the
+// bank receive they drive.
+
+#include "engine/MidiCntrState.h"
+
+//==============================================================================
+namespace
+{
+constexpr uint8_t sysExStart = 0xF0;
+constexpr uint8_t sysExEnd = 0xF7;
+constexpr uint8_t manufacturerByte = 0x04;
+constexpr uint8_t familyByte = 0x01;
+} // namespace
+
+void MidiCntrState::getPOLL()
+{
+    synthAnswered.store (false);
+    Internal_UpdInt (updateCode (UPD_POLL_SENT));
+
+    if (midiPorts == nullptr)
+        return;
+
+    const uint8_t request[] = { sysExStart, manufacturerByte, familyByte, (uint8_t) (deviceId & 0x7F),
+                                (uint8_t) AutoBank::editBufferRequestCommand, sysExEnd };
+    midiPorts->Send_SYSEX (request, (int) sizeof (request));
+}
+
+void MidiCntrState::Dump_Request (int kind, int program, int)
+{
+    if (midiPorts == nullptr || ! midiPorts->outputOpen.load())
+        return;
+
+    const auto device = (uint8_t) (deviceId & 0x7F);
+
+    if (kind == AutoBank::editBufferRequestCommand)
+    {
+        const uint8_t request[] = { sysExStart, manufacturerByte, familyByte, device, (uint8_t) kind, sysExEnd };
+        midiPorts->Send_SYSEX (request, (int) sizeof (request));
+    }
+    else if (kind == AutoBank::storedProgramRequestCommand)
+    {
+        // Inside a SysEx message every byte but the two ends is a 7-bit data byte.
+        const uint8_t request[] = { sysExStart, manufacturerByte, familyByte, device, (uint8_t) kind,
+                                    (uint8_t) (program & 0x7F), sysExEnd };
+        midiPorts->Send_SYSEX (request, (int) sizeof (request));
+    }
+    else
+    {
+        const uint8_t header[] = { sysExStart, manufacturerByte, familyByte };
+        midiPorts->Send_SYSEX (header, (int) sizeof (header));
+    }
+}
+
+void MidiCntrState::MIDIExclRec (const juce::Array<uint8_t>& message)
+{
+    Internal_UpdInt (updateCode (UPD_SYSEX_RECEIVED));
+
+    if (message.size() < 5)
+        return;
+
+    switch (message[4])
+    {
+        case AutoBank::storedProgramDumpCommand:
+            Rec_Sound_Dump (message);
+            break;
+
+        case AutoBank::editBufferDumpCommand:
+            synthAnswered.store (true);
+
+            if (scanMode.load() && midiPorts != nullptr)
+            {
+                // The ports the scan found the synthesizer on.
+                scanInputIndex.store (midiPorts->inputIndex.load());
+                scanOutputIndex.store (midiPorts->outputIndex.load());
+                setSettingsEntry (1, juce::String (scanInputIndex.load()));
+                setSettingsEntry (2, juce::String (scanOutputIndex.load()));
+                ReadWriteIni (1);
+            }
+
+            Rec_Sound_Dump (message);
+            Internal_UpdInt (updateCode (UPD_SYNTH_ONLINE));
+            break;
+
+        default:
+            break;
+    }
+}
+
+void MidiCntrState::Rec_Sound_Dump (const juce::Array<uint8_t>& message)
+{
+    if (editBank == nullptr)
+        return;
+
+    if (message.size() == AutoBank::editBufferDumpSize)
+    {
+        {
+            const juce::ScopedLock lock (programDataLock);
+            editBank->PatchImport_Syx (message);
+        }
+
+        invalidateLastControllerBytes();
+        Internal_UpdInt (updateCode (UPD_EDIT_BUFFER_LOADED));
+    }
+    else if (message.size() == AutoBank::storedProgramDumpSize)
+    {
+        storeReceivedProgram (message);
+    }
+}
+
+void MidiCntrState::storeReceivedProgram (const juce::Array<uint8_t>& message)
+{
+    const int bank = selectedBank.load();
+    const int program = message[5];
+
+    // With a bank select above 7 the program has no place to go.
+    if (! isValidBank (bank) || ! AutoBank::isValidSlot (program))
+        return;
+
+    {
+        // Bytes 1 to 149 hold the program the way an EditBufferDump does.
+        const juce::Array<uint8_t> program149 (message.begin() + 1, AutoBank::editBufferDumpSize);
+        const juce::ScopedLock lock (programDataLock);
+        banks.getUnchecked (bank)->Import_Syx_U8 (program, program149);
+    }
+
+    if (! bankReceiving.load())
+    {
+        selectedProgram.store (program);
+        Internal_UpdInt (updateCode (UPD_PROGRAM_STORED));
+        Internal_UpdInt (updateCode (UPD_EDIT_BUFFER_LOADED));
+        return;
+    }
+
+    if (! transferRunning.load())
+        return;
+
+    Internal_UpdInt (updateCode (UPD_BANK_RECEIVE_PROGRESS, (uint32_t) bank << 8 | (uint32_t) program));
+
+    if (program < AutoBank::numSlots - 1)
+    {
+        Dump_Request (AutoBank::storedProgramRequestCommand, program + 1);
+    }
+    else if (transferMode.load() == receiveAllBanksMode && bank < lastReceivedBank)
+    {
+        timedBank.store (bank + 1);
+        timedStep.store (0);
+        SEND_BANKch (midiChannel.load(), bank + 1);
+        Dump_Request (AutoBank::storedProgramRequestCommand, 0);
+    }
+    else
+    {
+        Internal_UpdInt (updateCode (UPD_BANK_RECEIVED));
+        Internal_UpdInt (updateCode (UPD_BANK_RECEIVE_ENDED));
+    }
+}
+
+void MidiCntrState::SEND_HOST_DISPLAY()
+{
+    if (editBank == nullptr || midiPorts == nullptr)
+        return;
+
+    juce::MemoryBlock dump;
+
+    {
+        const juce::ScopedLock lock (programDataLock);
+        editBank->BankToPatch (hostProgram.load());
+
+        // The controller numbers the program assigns to the touch values X, Y, A and G.
+        const int touchWords[] = { 83, 87, 91, 94 };
+
+        for (size_t i = 0; i < touchCcNumbers.size(); ++i)
+            touchCcNumbers[i].store (editBank->patch[touchWords[i]]);
+
+        dump = editBank->Export_Syx_Patch_Buf_MB (deviceId);
+    }
+
+    invalidateLastControllerBytes();
+    midiPorts->Send_SYSEX (dump);
+    Internal_UpdInt (updateCode (UPD_EDIT_BUFFER_LOADED));
+}
