@@ -63,11 +63,6 @@ void MainComp::Constuct()
 {
     auto& state = *midiCntrState;
 
-    // A window opened during an unfinished transfer starts idle.
-    state.transferRunning.store (false);
-    state.bankReceiving.store (false);
-    state.timedJobActive = false;
-
     appBar = std::make_unique<AppBar>();
     addAndMakeVisible (*appBar);
     appBar->setBounds (0, 0, baseWidth, topBarHeight);
@@ -152,6 +147,9 @@ void MainComp::Constuct()
         Show_Window (aboutWindowId, ! aboutVisible, splashMs);
 
     state.splashShown = true;
+
+    // A window opened while a transfer runs shows it; the run goes on as it was.
+    followTransferRun();
 
     // Update codes from the other threads are looked for on this timer; the
     // first look also shows what was queued while no window was open.

@@ -118,10 +118,10 @@ void MainComp::dispatch (juce::ChangeBroadcaster* sender)
         return;
     }
 
-    // Row 20: while a transfer runs, its overlay is modal and its CANCEL
-    // button is the one child left that can report: whatever reaches here
-    // ends the transfer.
-    if (state.transferRunning.load() && progressBar != nullptr)
+    // Row 20: the overlay's CANCEL button ends the transfer. Other senders
+    // that report while the overlay is up (the connection check's answer
+    // among them) go on to their own rows.
+    if (progressBar != nullptr && sender == progressBar->cancelButton)
     {
         hideProgressBar();
         return;

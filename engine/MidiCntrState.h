@@ -5,6 +5,7 @@
 #include "engine/HandlerComp.h"
 #include "engine/MIDI_PORTS_Control.h"
 #include "engine/RealtimeHandover.h"
+#include "engine/TransferRun.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
@@ -226,9 +227,15 @@ public:
     void MIDIExclRec (const juce::Array<uint8_t>& message);
 
     // MIDI input thread. An EditBufferDump (149 bytes) replaces the edit
-    // buffer; a StoredProgramDump (154 bytes) is stored in the selected bank
-    // and drives a bank receive; any other length is ignored.
+    // buffer; a StoredProgramDump (154 bytes) goes to the transfer run while
+    // it receives a bank, and is otherwise stored as a single program; any
+    // other length is ignored.
     void Rec_Sound_Dump (const juce::Array<uint8_t>& message);
+
+    // MIDI input thread. Slot program of bank takes the program a
+    // StoredProgramDump carries. False, and nothing stored, for a bank
+    // outside 0 to 7 or a program outside 0 to 127.
+    bool storeStoredProgram (int bank, int program, const juce::Array<uint8_t>& message);
 
     // Message thread, or whatever thread the host selects programs on. Makes
     // the host's current program (slot hostProgram of editBank) the edit
@@ -263,11 +270,18 @@ public:
     // bank, controller 0 = 0, controller 32 = bank.
     void SEND_BANKch (int channel, int bank);
 
+    // Message thread. A StoredProgramDump is stored by the synthesizer into
+    // its selected bank: to store it into bank, that bank is selected for
+    // the dump when the synthesizer is on another one, and the synthesizer's
+    // own bank is selected again right after it. Bank selects alone, so
+    // nothing else on the synthesizer changes and selectedBank stays true.
+    void sendStoredProgram (int bank, const juce::MemoryBlock& dump);
+
     // bankTransferMode values the bank receive acts on, and the last bank a
     // receive of all banks takes (G; bank H is never received).
-    static constexpr int receiveOneBankMode = 0;
-    static constexpr int receiveAllBanksMode = 50;
-    static constexpr int lastReceivedBank = 6;
+    static constexpr int receiveOneBankMode = TransferRun::receiveOneBank;
+    static constexpr int receiveAllBanksMode = TransferRun::receiveAllBanks;
+    static constexpr int lastReceivedBank = TransferRun::lastTransferredBank;
 
     // Any thread; the bank select of the synthesizer (controller 32 = bank).
     // Banks 0 to 7 only hold programs; PROGRAM_MESSAGE and received stored
@@ -463,6 +477,11 @@ public:
     ListenerList listeners;
 
     juce::CriticalSection settingsLock;
+
+    // The bank transfer or automation send under way, if any: it outlives
+    // every window, and only it writes the transfer fields above
+    // (transferRunning to timedJobActive).
+    std::unique_ptr<TransferRun> transferRun;
 
 private:
     void loadBanks();

@@ -81,6 +81,30 @@ void MidiCntrState::SEND_BANKch (int channel, int bank)
     midiPorts->Send_CC (channel, ControllerMap::bankSelectLsb, bank);
 }
 
+void MidiCntrState::sendStoredProgram (int bank, const juce::MemoryBlock& dump)
+{
+    if (midiPorts == nullptr)
+        return;
+
+    const int current = selectedBank.load();
+    const int channel = midiChannel.load();
+    const bool otherBank = current != bank;
+
+    if (otherBank)
+    {
+        midiPorts->Send_CC (channel, ControllerMap::bankSelectMsb, 0);
+        midiPorts->Send_CC (channel, ControllerMap::bankSelectLsb, bank);
+    }
+
+    midiPorts->Send_SYSEX (dump);
+
+    if (otherBank)
+    {
+        midiPorts->Send_CC (channel, ControllerMap::bankSelectMsb, 0);
+        midiPorts->Send_CC (channel, ControllerMap::bankSelectLsb, current);
+    }
+}
+
 void MidiCntrState::invalidateLastControllerBytes() noexcept
 {
     if (midiPorts == nullptr)

@@ -261,6 +261,7 @@ bool SimulatedSynth::waitForCounts (const Counts& atLeast, int timeoutMs) const
                               && c.editBufferDumps >= atLeast.editBufferDumps
                               && c.storedProgramDumps >= atLeast.storedProgramDumps
                               && c.answersSent >= atLeast.answersSent
+                              && c.transmissionsSent >= atLeast.transmissionsSent
                               && c.messagesHandled >= atLeast.messagesHandled;
                       },
                       timeoutMs);
@@ -811,6 +812,8 @@ void SimulatedSynth::transmitLoop()
 
         if (transmission.isAnswer)
             ++state->counts.answersSent;
+
+        ++state->counts.transmissionsSent;
 
         stateChanged.notify_all();
     }

@@ -192,6 +192,7 @@ public:
         int editBufferDumps = 0;        // received EditBufferDumps, stored
         int storedProgramDumps = 0;     // received StoredProgramDumps, stored
         int answersSent = 0;            // answers whose last byte was handed to toPlugin()
+        int transmissionsSent = 0;      // the same for everything it sent, answers and unasked messages
         int messagesHandled = 0;        // deliveries of fromPlugin() read, whatever they held
     };
 
