@@ -59,13 +59,13 @@ MidiCntrState::MidiCntrState() = default;
 
 MidiCntrState::~MidiCntrState()
 {
-    // A state that never started holds nothing of the user's: saving it would
-    // overwrite the files with empty lists.
     // The input closes first: a dump arriving while the banks are copied for
     // the file, or a scan answer saving the settings, would race the saves.
     if (midiPorts != nullptr && midiPorts->inputIndex.load() >= 0)
         midiPorts->closeDevice (true, midiPorts->inputIndex.load());
 
+    // A state that never started holds nothing of the user's: saving it would
+    // overwrite the files with empty lists.
     if (! banks.isEmpty())
     {
         ReadWriteIni (1);
