@@ -192,6 +192,7 @@ TEST_F (Transfers, aReceiveOutlivesTheWindowAndReopeningItSendsNothing)
         SCOPED_TRACE (c.what);
         state.selectedProgram.store (12);
         bankMidiMenu (4);   // receive bank D
+        ASSERT_TRUE (synth.fromPlugin().waitForMessages (3) && synth.waitUntilHandled());   // it is on bank D
         closeWindow();
 
         for (int program = 0; program < c.answersBeforeReopening; ++program)

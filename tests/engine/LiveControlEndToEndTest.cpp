@@ -263,8 +263,12 @@ TEST_F (LiveControl, receivingAllBanksMakesAToGTheSynthesizers)
 
     EXPECT_EQ (state.banks[7]->bankData, bankH);
     EXPECT_EQ (codes.getLast(), MidiCntrState::updateCode (MidiCntrState::UPD_BANK_RECEIVE_ENDED));
-    EXPECT_EQ (synth.getSelectedBank(), 6);
     EXPECT_EQ (synth.getCounts().storedProgramRequests, 7 * 128);
+
+    // The receive ends by itself, back on the bank the synthesizer started from.
+    ASSERT_TRUE (synth.waitUntilHandled());
+    EXPECT_EQ (synth.getSelectedBank(), 0);
+    EXPECT_EQ (state.selectedBank.load(), 0);
 }
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
