@@ -266,8 +266,7 @@ TEST_F (LiveControl, receivingAllBanksMakesAToGTheSynthesizers)
     EXPECT_EQ (synth.getCounts().storedProgramRequests, 7 * 128);
 
     // The receive ends by itself, back on the bank the synthesizer started from.
-    ASSERT_TRUE (synth.waitUntilHandled());
-    EXPECT_EQ (synth.getSelectedBank(), 0);
+    EXPECT_TRUE (synth.waitUntil ([] (const SimulatedSynth::State& s) { return s.selectedBank == 0; }));
     EXPECT_EQ (state.selectedBank.load(), 0);
 }
 
