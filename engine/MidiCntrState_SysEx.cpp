@@ -154,6 +154,15 @@ void MidiCntrState::storeReceivedProgram (const juce::Array<uint8_t>& message)
     }
 }
 
+void MidiCntrState::takeTouchControllerNumbers() noexcept
+{
+    // The controller numbers the program assigns to the touch values X, Y, A and G.
+    const int touchWords[] = { 83, 87, 91, 94 };
+
+    for (size_t i = 0; i < touchCcNumbers.size(); ++i)
+        touchCcNumbers[i].store (editBank->patch[touchWords[i]]);
+}
+
 void MidiCntrState::SEND_HOST_DISPLAY()
 {
     if (editBank == nullptr || midiPorts == nullptr)
@@ -164,13 +173,7 @@ void MidiCntrState::SEND_HOST_DISPLAY()
     {
         const juce::ScopedLock lock (programDataLock);
         editBank->BankToPatch (hostProgram.load());
-
-        // The controller numbers the program assigns to the touch values X, Y, A and G.
-        const int touchWords[] = { 83, 87, 91, 94 };
-
-        for (size_t i = 0; i < touchCcNumbers.size(); ++i)
-            touchCcNumbers[i].store (editBank->patch[touchWords[i]]);
-
+        takeTouchControllerNumbers();
         dump = editBank->Export_Syx_Patch_Buf_MB (deviceId);
     }
 

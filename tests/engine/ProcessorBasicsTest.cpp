@@ -100,6 +100,34 @@ TEST_F (ProcessorBasics, preparingMakesTheClockFollowItsSwitch)
 }
 #endif
 
+TEST_F (ProcessorBasics, bypassedAudioIsDelayedByTheReportedLatency)
+{
+    QuilloAudioProcessor processor;
+    processor.enableAllBuses();
+    processor.setRateAndBufferSizeDetails (48000.0, 64);
+    processor.prepareToPlay (48000.0, 64);
+    ASSERT_EQ (processor.getLatencySamples(), 64);
+
+    // Three blocks of a ramp through the bypass come out one block later,
+    // the first block silent.
+    juce::AudioBuffer<float> audio (2, 64);
+    juce::MidiBuffer midi;
+
+    for (int block = 0; block < 3; ++block)
+    {
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < 64; ++i)
+                audio.setSample (channel, i, (float) (block * 64 + i + 1) * (channel == 0 ? 1.0f : -1.0f));
+
+        processor.processBlockBypassed (audio, midi);
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < 64; ++i)
+                ASSERT_EQ (audio.getSample (channel, i), block == 0 ? 0.0f : (float) ((block - 1) * 64 + i + 1) * (channel == 0 ? 1.0f : -1.0f))
+                    << "block " << block << " channel " << channel << " sample " << i;
+    }
+}
+
 TEST (ProcessorEditorSize, followsTheMainDisplayWidth)
 {
     const std::pair<std::optional<int>, juce::Point<int>> sizes[] = {
