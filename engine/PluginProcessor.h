@@ -186,6 +186,7 @@ private:
 
     // Block processing, audio thread (see processBlock).
     void followHostRate (int numSamples);
+    void sendSynthOut (double startMs);
     void makeClock (int numSamples);
     void takeHostMidi (const juce::MidiBuffer& midi, double blockStartMs);
     void takeHostSelections (double blockStartMs);

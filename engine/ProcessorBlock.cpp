@@ -44,11 +44,7 @@ void QuilloAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         placeHostMidiOut (midi, numSamples);
     }
 
-    if (! synthOut.isEmpty())
-    {
-        midiCntrState.midiPorts->sendBlock (synthOut, startMs, midiCntrState.sampleRate.load());
-        synthOut.clear();
-    }
+    sendSynthOut (startMs);
    #else
     {
         // The control build leaves the host's MIDI alone: it only hands the
@@ -93,11 +89,7 @@ void QuilloAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffe
         midiCntrState.hostMidiOut.clear();
     }
 
-    if (! synthOut.isEmpty())
-    {
-        midiCntrState.midiPorts->sendBlock (synthOut, startMs, midiCntrState.sampleRate.load());
-        synthOut.clear();
-    }
+    sendSynthOut (startMs);
    #else
     {
         const juce::ScopedLock stateScope (midiCntrState.stateLock);
@@ -157,6 +149,15 @@ void QuilloAudioProcessor::takeHostSelections (double blockStartMs)
 }
 
 #if ! QUILLO_CONTROL_BUILD
+
+void QuilloAudioProcessor::sendSynthOut (double startMs)
+{
+    if (! synthOut.isEmpty())
+    {
+        midiCntrState.midiPorts->sendBlock (synthOut, startMs, midiCntrState.sampleRate.load());
+        synthOut.clear();
+    }
+}
 
 void QuilloAudioProcessor::followHostRate (int numSamples)
 {

@@ -1,8 +1,6 @@
 #include <benchmark/benchmark.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <cstdlib>
-
 // Creating an instance as a host does, through the framework's VST3 hosting
 // and the plug-in's VST3 wrapper: hosts create instances when they scan and
 // on every project load. A small host of its own (the framework compiled with
@@ -50,30 +48,3 @@ BENCHMARK (BM_CreateInstrumentThroughTheVst3Wrapper)->Unit (benchmark::kMillisec
 
 static void BM_CreateControlThroughTheVst3Wrapper (benchmark::State& state) { createInstances (state, QUILLO_CONTROL_VST3); }
 BENCHMARK (BM_CreateControlThroughTheVst3Wrapper)->Unit (benchmark::kMillisecond);
-
-int main (int argc, char** argv)
-{
-    char homeTemplate[] = "/tmp/quillo-bench-home-XXXXXX";
-    const char* home = mkdtemp (homeTemplate);
-
-    if (home == nullptr)
-        return 2;
-
-    setenv ("HOME", home, 1);
-    int result = 0;
-
-    {
-        juce::ScopedJuceInitialiser_GUI framework;
-        benchmark::Initialize (&argc, argv);
-
-        if (benchmark::ReportUnrecognizedArguments (argc, argv))
-            result = 1;
-        else
-            benchmark::RunSpecifiedBenchmarks();
-
-        benchmark::Shutdown();
-    }
-
-    juce::File (home).deleteRecursively();
-    return result;
-}

@@ -1,7 +1,10 @@
 #include "engine/PluginProcessor.h"
 #include "support/EngineTestEnvironment.h"
+#include "support/HostRecorder.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
@@ -99,6 +102,24 @@ TEST_F (ProcessorBasics, preparingMakesTheClockFollowItsSwitch)
     EXPECT_TRUE (processor.midiClock.enabled);
 }
 #endif
+
+TEST_F (ProcessorBasics, anInstanceMadeOnAHostsOwnThreadStillPassesItsAutomationToTheHost)
+{
+    std::unique_ptr<QuilloAudioProcessor> processor;
+    std::thread ([&processor] { processor = std::make_unique<QuilloAudioProcessor>(); }).join();
+
+    // The message thread's next turn joins the processor to its queue.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    quillo::test::HostRecorder host;
+    processor->addListener (&host);
+
+    processor->midiCntrState.handlerComp->SendParam (MidiCntrState::firstControllerHostParameter + 1, 0.5f);
+    processor->midiCntrState.handlerComp->dispatchPendingMessages();
+    EXPECT_EQ (host.valuesOf (MidiCntrState::firstControllerHostParameter + 1).size(), 1u);
+
+    processor->removeListener (&host);
+    std::thread ([&processor] { processor.reset(); }).join();
+}
 
 TEST_F (ProcessorBasics, bypassedAudioIsDelayedByTheReportedLatency)
 {
