@@ -45,9 +45,11 @@ public:
 // echoed and a value that a later program change replaced is not written
 // back. Forwarded controllers, pressure, pitch bend and program changes are
 // posted the same way, and the drain gives controllerValues their raw value
-// before the notification, so setParameter sees no change. Every other post
-// (the editor's selections, SEND_BNPR with sendMidi) takes effect when it
-// comes back, bank 0 and program 0 included. See HandlerComp::PostOrigin.
+// before the notification, so setParameter sees no change. SEND_BNPR's
+// posts are marked the same way: the selection they record has been made
+// already. Every other post (the bank panel's selections, the wheels, the
+// automation send) takes effect when it comes back, bank 0 and program 0
+// included. See HandlerComp::PostOrigin.
 //
 // The controller bytes setParameter sent last (MIDI_PORTS_Control::
 // lastControllerBytes) are forgotten whenever the edit buffer is replaced by
@@ -260,6 +262,11 @@ public:
     // synthesizer as an EditBufferDump and queues UPD_EDIT_BUFFER_LOADED.
     // Allocates (the dump is built on the heap): not for the audio thread.
     void SEND_HOST_DISPLAY();
+
+    // Any thread, under programDataLock. touchCcNumbers take the controller
+    // numbers the edit buffer assigns to the touch values (words 83, 87, 91
+    // and 94).
+    void takeTouchControllerNumbers() noexcept;
 
     //==============================================================================
     // Program and bank selection.

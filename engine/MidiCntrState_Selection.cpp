@@ -50,9 +50,11 @@ void MidiCntrState::SEND_BNPR (int channel, int bank, int program, bool sendMidi
 {
     if (updateHost && handlerComp != nullptr)
     {
-        // Without sendMidi the selection came from the synthesizer (its own
-        // program change), so the host records it without sending it back.
-        const auto origin = sendMidi ? HandlerComp::PostOrigin::system : HandlerComp::PostOrigin::synthesizer;
+        // The selection is in effect on the synthesizer already: it selected
+        // it itself, or the bank select and program change below take it
+        // there now. The host only records it, and nothing is selected or
+        // loaded a second time when its notification comes back.
+        const auto origin = HandlerComp::PostOrigin::synthesizer;
         handlerComp->SendParam (bankHostParameter, (float) bank / (float) paramMax[bankHostParameter], origin);
         handlerComp->SendParam (programHostParameter, (float) program / (float) paramMax[programHostParameter], origin);
     }

@@ -135,6 +135,15 @@ bool MidiCntrState::storeStoredProgram (int bank, int program, const juce::Array
     return true;
 }
 
+void MidiCntrState::takeTouchControllerNumbers() noexcept
+{
+    // The controller numbers the program assigns to the touch values X, Y, A and G.
+    const int touchWords[] = { 83, 87, 91, 94 };
+
+    for (size_t i = 0; i < touchCcNumbers.size(); ++i)
+        touchCcNumbers[i].store (editBank->patch[touchWords[i]]);
+}
+
 void MidiCntrState::SEND_HOST_DISPLAY()
 {
     if (editBank == nullptr || midiPorts == nullptr)
@@ -145,13 +154,7 @@ void MidiCntrState::SEND_HOST_DISPLAY()
     {
         const juce::ScopedLock lock (programDataLock);
         editBank->BankToPatch (hostProgram.load());
-
-        // The controller numbers the program assigns to the touch values X, Y, A and G.
-        const int touchWords[] = { 83, 87, 91, 94 };
-
-        for (size_t i = 0; i < touchCcNumbers.size(); ++i)
-            touchCcNumbers[i].store (editBank->patch[touchWords[i]]);
-
+        takeTouchControllerNumbers();
         dump = editBank->Export_Syx_Patch_Buf_MB (deviceId);
     }
 
