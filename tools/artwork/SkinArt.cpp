@@ -6,6 +6,8 @@
 #include "ArtKit.h"
 
 #include "controls/FrontPanelTable.h"
+#include "data/ParDes.h"
+#include "data/WordRanges.h"
 
 #include <vector>
 
@@ -38,12 +40,84 @@ namespace ArtKit
             return rectOf (FrontPanelTable::shownRow (id).bounds);
         }
 
+        // Each position of a rotary selector is named by its value text (the
+        // octave's footage, the bus destination, the shaping, the LFO sync)
+        // and numbered where the value texts give it no name. A selector uses
+        // the synthesizer's range of its word: six positions, or the middle
+        // four of the picture for a four-position selector.
+        struct PositionLabel
+        {
+            juce::String text;
+            Rectangle<float> box;
+            juce::Justification justification { juce::Justification::centred };
+            bool named = false;
+            float angle = 0.0f;
+        };
+
+        juce::Font positionFont (bool named)
+        {
+            auto font = sans (named ? 6.0f : 7.5f, true);
+
+            if (named)
+                font.setHorizontalScale (0.9f);
+
+            return font;
+        }
+
+        std::vector<PositionLabel> rotaryLabels (const PanelControlRow& control)
+        {
+            const auto r = rectOf (control.bounds);
+            const float cx = r.getX() + (float) Artwork::rotaryCentre;
+            const float cy = r.getY() + (float) Artwork::rotaryCentre;
+            const auto range = WordRanges::forWord (control.id);
+            const int positions = range.steps() + 1;
+            const int first = positions == 4 ? 1 : 0;
+            std::vector<PositionLabel> labels;
+
+            for (int p = 0; p < positions; ++p)
+            {
+                PositionLabel label;
+                label.angle = (float) Artwork::rotaryAngle (first + p);
+                label.text = ParDes::SndParDes (control.displayCode, range.minValue + p);
+                label.named = label.text.isNotEmpty();
+
+                const float sx = std::sin (label.angle), sy = -std::cos (label.angle);
+
+                if (! label.named)
+                {
+                    label.text = juce::String (p + 1);
+                    label.box = { cx + sx * 28.0f - 6.0f, cy + sy * 28.0f - 5.0f, 12.0f, 10.0f };
+                    labels.push_back (label);
+                    continue;
+                }
+
+                // Names read outwards from the tick: to the left of the
+                // selector on its left half, to the right on its right half.
+                const float width = positionFont (true).getStringWidthFloat (label.text) + 1.0f;
+                const float ax = cx + sx * 25.0f, ay = cy + sy * 25.0f;
+                const bool left = sx < 0.0f;
+                label.box = { left ? ax - width : ax, ay - 4.0f, width, 8.0f };
+                label.justification = left ? juce::Justification::centredRight : juce::Justification::centredLeft;
+                labels.push_back (label);
+            }
+
+            return labels;
+        }
+
         Rectangle<float> sectionArea (const Section& section)
         {
             auto area = rectOf (section.ids.front());
 
+            // The frame holds the selectors' position names as well.
             for (int id : section.ids)
+            {
                 area = area.getUnion (rectOf (id));
+
+                if (const auto& row = FrontPanelTable::shownRow (id); row.controlType == 9)
+                    for (const auto& label : rotaryLabels (row))
+                        if (label.named)
+                            area = area.getUnion (label.box.expanded (1.0f, 0.0f));
+            }
 
             return { area.getX() - sectionPadding, section.top, area.getWidth() + 2.0f * sectionPadding,
                      section.bottom - section.top };
@@ -100,28 +174,21 @@ namespace ArtKit
             }
         }
 
-        // Position marks and numbers around a rotary selector: six positions,
-        // or the middle four that a four-position selector uses.
         void drawRotaryScale (juce::Graphics& g, const PanelControlRow& control)
         {
             const auto r = rectOf (control.bounds);
             const float cx = r.getX() + (float) Artwork::rotaryCentre;
             const float cy = r.getY() + (float) Artwork::rotaryCentre;
-            const int first = control.maxValue == 3 ? 1 : 0;
-            const int positions = control.maxValue + 1;
             const float inner = (float) Artwork::rotaryRadius + 1.5f;
 
-            g.setFont (sans (7.5f, true));
-
-            for (int p = 0; p < positions; ++p)
+            for (const auto& label : rotaryLabels (control))
             {
-                const auto a = (float) Artwork::rotaryAngle (first + p);
-                const float sx = std::sin (a), sy = -std::cos (a);
+                const float sx = std::sin (label.angle), sy = -std::cos (label.angle);
                 g.setColour (Palette::caption);
                 g.drawLine (cx + sx * inner, cy + sy * inner, cx + sx * (inner + 3.5f), cy + sy * (inner + 3.5f), 1.2f);
-                g.setColour (Palette::dimText);
-                g.drawText (juce::String (p + 1), Rectangle<float> (cx + sx * 28.0f - 6.0f, cy + sy * 28.0f - 5.0f, 12.0f, 10.0f),
-                            juce::Justification::centred, false);
+                g.setFont (positionFont (label.named));
+                g.setColour (label.named ? Palette::caption : Palette::dimText);
+                g.drawText (label.text, label.box, label.justification, false);
             }
         }
 
