@@ -18,15 +18,9 @@
 
 namespace
 {
-    // The first opening of the window in a process: besides building the
-    // window it decodes every picture it shows (the 3010 x 888 skin above
-    // all) and loads the embedded face. It runs once, before anything else
-    // of this program has decoded a picture.
-    void openEditorFirstTime (benchmark::State& state)
+    // Opens the window and closes it again, timing only the opening.
+    void openEditorEachIteration (benchmark::State& state, QuilloAudioProcessor& processor)
     {
-        QuilloAudioProcessor processor;
-        processor.midiCntrState.splashShown = true;
-
         for (auto _ : state)
         {
             std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
@@ -38,6 +32,17 @@ namespace
         }
     }
 
+    // The first opening of the window in a process: besides building the
+    // window it decodes every picture it shows (the 3010 x 888 skin above
+    // all) and loads the embedded face. It runs once, before anything else
+    // of this program has decoded a picture.
+    void openEditorFirstTime (benchmark::State& state)
+    {
+        QuilloAudioProcessor processor;
+        processor.midiCntrState.splashShown = true;
+        openEditorEachIteration (state, processor);
+    }
+
     // Opening the window again after it was closed: everything is built
     // anew from the controller state, the pictures are still decoded.
     void reopenEditor (benchmark::State& state)
@@ -45,16 +50,7 @@ namespace
         QuilloAudioProcessor processor;
         processor.midiCntrState.splashShown = true;
         delete processor.createEditor();
-
-        for (auto _ : state)
-        {
-            std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
-            benchmark::DoNotOptimize (editor.get());
-
-            state.PauseTiming();
-            editor.reset();
-            state.ResumeTiming();
-        }
+        openEditorEachIteration (state, processor);
     }
 
     // What the first opening spends on decoding: every embedded picture

@@ -54,14 +54,21 @@ namespace ArtKit
             float angle = 0.0f;
         };
 
-        juce::Font positionFont (bool named)
+        // Names run sideways into the gap between two columns of selectors,
+        // so the longer ones (LFO sync, shaping) are set smaller and narrower.
+        juce::Font positionFont (bool named, bool longNames)
         {
-            auto font = sans (named ? 6.0f : 7.5f, true);
+            if (! named)
+                return sans (7.5f, true);
 
-            if (named)
-                font.setHorizontalScale (0.9f);
-
+            auto font = sans (longNames ? 5.2f : 6.0f, true);
+            font.setHorizontalScale (longNames ? 0.8f : 0.9f);
             return font;
+        }
+
+        bool hasLongNames (const PanelControlRow& control)
+        {
+            return control.displayCode == 46 || control.displayCode == 49;
         }
 
         std::vector<PositionLabel> rotaryLabels (const PanelControlRow& control)
@@ -93,7 +100,7 @@ namespace ArtKit
 
                 // Names read outwards from the tick: to the left of the
                 // selector on its left half, to the right on its right half.
-                const float width = positionFont (true).getStringWidthFloat (label.text) + 1.0f;
+                const float width = positionFont (true, hasLongNames (control)).getStringWidthFloat (label.text) + 1.0f;
                 const float ax = cx + sx * 25.0f, ay = cy + sy * 25.0f;
                 const bool left = sx < 0.0f;
                 label.box = { left ? ax - width : ax, ay - 4.0f, width, 8.0f };
@@ -108,16 +115,8 @@ namespace ArtKit
         {
             auto area = rectOf (section.ids.front());
 
-            // The frame holds the selectors' position names as well.
             for (int id : section.ids)
-            {
                 area = area.getUnion (rectOf (id));
-
-                if (const auto& row = FrontPanelTable::shownRow (id); row.controlType == 9)
-                    for (const auto& label : rotaryLabels (row))
-                        if (label.named)
-                            area = area.getUnion (label.box.expanded (1.0f, 0.0f));
-            }
 
             return { area.getX() - sectionPadding, section.top, area.getWidth() + 2.0f * sectionPadding,
                      section.bottom - section.top };
@@ -186,7 +185,7 @@ namespace ArtKit
                 const float sx = std::sin (label.angle), sy = -std::cos (label.angle);
                 g.setColour (Palette::caption);
                 g.drawLine (cx + sx * inner, cy + sy * inner, cx + sx * (inner + 3.5f), cy + sy * (inner + 3.5f), 1.2f);
-                g.setFont (positionFont (label.named));
+                g.setFont (positionFont (label.named, hasLongNames (control)));
                 g.setColour (label.named ? Palette::caption : Palette::dimText);
                 g.drawText (label.text, label.box, label.justification, false);
             }
