@@ -153,7 +153,14 @@ const juce::String QuilloAudioProcessor::getParameterText (int index)
     auto& state = midiCntrState;
 
     if (juce::isPositiveAndBelow (index, MidiCntrState::numSynthHostParameters))
-        return ParDes::SndParDes (state.paramDisplayCode[index], state.getSynthParameterRaw (index));
+    {
+        // A word holding a value the synthesizer never uses (a six-position
+        // selector at 0 or 1, from an old program) is named as the host and
+        // the panel show it: at the nearest position.
+        const int minimum = MidiCntrState::hostParameterMinimum (index);
+        const int raw = juce::jlimit (minimum, minimum + (int) state.paramMax[index], state.getSynthParameterRaw (index));
+        return ParDes::SndParDes (state.paramDisplayCode[index], raw);
+    }
 
     if (! juce::isPositiveAndBelow (index, (int) controllerValues.size()))
         return "0";
