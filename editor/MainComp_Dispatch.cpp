@@ -414,11 +414,14 @@ void MainComp::PianoPad_playing (PianoPad& piano)
     }
     else if (piano.changeCode == PianoPad::allNotesOff)
     {
+        // Only what the mouse played ends here; a note the synthesizer or
+        // the host holds ends with its own note-off.
         for (int k = 0; k < PianoPad::numNoteStates && k < piano.noteStates.size(); ++k)
         {
-            if (piano.noteStates[k] <= 0)
+            if (! piano.heldByMouse[(size_t) k])
                 continue;
 
+            piano.heldByMouse[(size_t) k] = false;
             piano.noteStates.set (k, 0);
             const int note = state.keyboardNoteOffset + k;
 

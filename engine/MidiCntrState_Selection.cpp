@@ -15,7 +15,7 @@ void MidiCntrState::postParameterChange (int patchParam, int value, HandlerComp:
         return;
 
     const int host = patchToHost[patchParam];
-    handlerComp->SendParam (host, (float) value / (float) paramMax[host], origin);
+    handlerComp->SendParam (host, normalisedHostValue (host, value), origin);
 }
 
 void MidiCntrState::PROGRAM_MESSAGE (int bank, int program, bool sendMidi, bool updateHost, bool, bool)

@@ -191,10 +191,7 @@ float QuilloAudioProcessor::getParameter (int index)
     const auto& state = midiCntrState;
 
     if (juce::isPositiveAndBelow (index, MidiCntrState::numSynthHostParameters))
-    {
-        const int maximum = state.paramMax[index];
-        return maximum < 1 ? 0.0f : (float) state.getSynthParameterRaw (index) / (float) maximum;
-    }
+        return state.normalisedHostValue (index, state.getSynthParameterRaw (index));
 
     if (! juce::isPositiveAndBelow (index, state.paramMax.size()) || index >= (int) controllerValues.size())
         return 0.0f;
@@ -207,7 +204,14 @@ const juce::String QuilloAudioProcessor::getParameterText (int index)
     auto& state = midiCntrState;
 
     if (juce::isPositiveAndBelow (index, MidiCntrState::numSynthHostParameters))
-        return ParDes::SndParDes (state.paramDisplayCode[index], state.getSynthParameterRaw (index));
+    {
+        // A word holding a value the synthesizer never uses (a six-position
+        // selector at 0 or 1, from an old program) is named as the host and
+        // the panel show it: at the nearest position.
+        const int minimum = MidiCntrState::hostParameterMinimum (index);
+        const int raw = juce::jlimit (minimum, minimum + (int) state.paramMax[index], state.getSynthParameterRaw (index));
+        return ParDes::SndParDes (state.paramDisplayCode[index], raw);
+    }
 
     if (! juce::isPositiveAndBelow (index, (int) controllerValues.size()))
         return "0";
@@ -264,7 +268,7 @@ void QuilloAudioProcessor::setParameter (int index, float newValue)
     if (! juce::isPositiveAndBelow (index, MidiCntrState::numHostParameters) || state.paramMax.isEmpty())
         return;
 
-    const int raw = MidiCntrState::rawFromNormalised (state.paramMax.getUnchecked (index), newValue);
+    const int raw = state.rawHostValue (index, newValue);
 
     if (index < MidiCntrState::numSynthHostParameters)
     {
@@ -335,7 +339,8 @@ void QuilloAudioProcessor::setSynthParameter (int index, int raw)
     const bool isHighByteWord = word >= 17 && word <= 45;
 
     // A host value outside 0 to 1 still gives a value the word can hold.
-    raw = juce::jlimit (0, (int) state.paramMax.getUnchecked (index), raw);
+    const int minimum = MidiCntrState::hostParameterMinimum (index);
+    raw = juce::jlimit (minimum, minimum + (int) state.paramMax.getUnchecked (index), raw);
 
     if (isTouch)
     {
