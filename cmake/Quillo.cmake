@@ -96,6 +96,12 @@ function(quillo_link_resources core)
             target_link_libraries(${core}_${kind} PRIVATE QuilloResources)
         endif()
     endforeach()
+
+    # A sanitized plug-in module takes the sanitizer's runtime from the
+    # sanitized program that loads it, so its references to it stay open.
+    if(QUILLO_SANITIZE AND TARGET ${core}_VST3)
+        target_link_options(${core}_VST3 PRIVATE -Wl,-z,undefs)
+    endif()
 endfunction()
 
 # QUILLO_SANITIZE and QUILLO_BUILD_FUZZERS (see the top-level CMakeLists).
