@@ -297,6 +297,12 @@ public:
     // in single precision, to the nearest integer, halves to even.
     static int rawFromNormalised (int maximum, float normalisedValue) noexcept;
 
+    // Any thread. The host value of a raw value the synthesizer sent for host
+    // parameter index: raw / paramMax, held to 0 to 1, because the
+    // synthesizer may send more than the parameter's maximum (a bank select
+    // of 7 to 127 against the maximum 6) and a host takes nothing outside.
+    float synthesizerHostValue (int hostParameterIndex, int raw) const noexcept;
+
     //==============================================================================
     // Update codes. Any thread, the audio thread included; never blocks or
     // allocates. Appends the code, then tells every listener, last added first.

@@ -4,6 +4,11 @@
 
 #include <cmath>
 
+float MidiCntrState::synthesizerHostValue (int hostParameterIndex, int raw) const noexcept
+{
+    return juce::jlimit (0.0f, 1.0f, (float) raw / (float) paramMax[hostParameterIndex]);
+}
+
 int MidiCntrState::rawFromNormalised (int maximum, float normalisedValue) noexcept
 {
     const float product = (float) maximum * normalisedValue;

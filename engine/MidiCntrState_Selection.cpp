@@ -52,9 +52,18 @@ void MidiCntrState::SEND_BNPR (int channel, int bank, int program, bool sendMidi
     {
         // Without sendMidi the selection came from the synthesizer (its own
         // program change), so the host records it without sending it back.
-        const auto origin = sendMidi ? HandlerComp::PostOrigin::system : HandlerComp::PostOrigin::synthesizer;
-        handlerComp->SendParam (bankHostParameter, (float) bank / (float) paramMax[bankHostParameter], origin);
-        handlerComp->SendParam (programHostParameter, (float) program / (float) paramMax[programHostParameter], origin);
+        if (sendMidi)
+        {
+            const auto origin = HandlerComp::PostOrigin::system;
+            handlerComp->SendParam (bankHostParameter, (float) bank / (float) paramMax[bankHostParameter], origin);
+            handlerComp->SendParam (programHostParameter, (float) program / (float) paramMax[programHostParameter], origin);
+        }
+        else
+        {
+            const auto origin = HandlerComp::PostOrigin::synthesizer;
+            handlerComp->SendParam (bankHostParameter, synthesizerHostValue (bankHostParameter, bank), origin);
+            handlerComp->SendParam (programHostParameter, synthesizerHostValue (programHostParameter, program), origin);
+        }
     }
 
     if (! sendMidi || midiPorts == nullptr)
