@@ -15,13 +15,19 @@ quillo::fuzz::Target* target = nullptr;
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     // The targets read and write the settings folder under HOME: never a
-    // user's own.
-    static char homeTemplate[] = "/tmp/quillo-fuzz-home-XXXXXX";
+    // user's own. Memory-backed where the system has it, since the files are
+    // forced to disk at every save.
+    static char shmTemplate[] = "/dev/shm/quillo-fuzz-home-XXXXXX";
+    static char tmpTemplate[] = "/tmp/quillo-fuzz-home-XXXXXX";
+    const char* home = mkdtemp (shmTemplate);
 
-    if (mkdtemp (homeTemplate) == nullptr)
+    if (home == nullptr)
+        home = mkdtemp (tmpTemplate);
+
+    if (home == nullptr)
         std::abort();
 
-    setenv ("HOME", homeTemplate, 1);
+    setenv ("HOME", home, 1);
 
     // Made once and kept to the end of the process, like the target: this
     // thread becomes the message thread.
