@@ -108,4 +108,44 @@ function(quillo_link_resources core)
             target_link_libraries(${core}_${kind} PRIVATE QuilloResources)
         endif()
     endforeach()
+
+    # A sanitized plug-in module takes the sanitizer's runtime from the
+    # sanitized program that loads it, so its references to it stay open.
+    if(QUILLO_SANITIZE AND TARGET ${core}_VST3)
+        target_link_options(${core}_VST3 PRIVATE -Wl,-z,undefs)
+    endif()
 endfunction()
+
+# QUILLO_SANITIZE and QUILLO_BUILD_FUZZERS (see the top-level CMakeLists).
+# Sets QUILLO_FUZZERS_SUPPORTED when the fuzz targets can be built.
+macro(quillo_apply_reliability_options)
+    if(QUILLO_SANITIZE)
+        # A report stops the program, so a test or a fuzz run that meets one
+        # fails instead of printing and carrying on.
+        add_compile_options(-fsanitize=${QUILLO_SANITIZE} -fno-sanitize-recover=all
+                            -fno-omit-frame-pointer -gline-tables-only)
+        add_link_options(-fsanitize=${QUILLO_SANITIZE})
+    endif()
+
+    set(QUILLO_FUZZERS_SUPPORTED OFF)
+    if(QUILLO_BUILD_FUZZERS)
+        include(CheckCXXSourceCompiles)
+        set(CMAKE_REQUIRED_FLAGS -fsanitize=fuzzer)
+        check_cxx_source_compiles([=[
+            #include <cstddef>
+            #include <cstdint>
+            extern "C" int LLVMFuzzerTestOneInput (const uint8_t*, size_t) { return 0; }
+        ]=] QUILLO_COMPILER_HAS_LIBFUZZER)
+        unset(CMAKE_REQUIRED_FLAGS)
+
+        if(QUILLO_COMPILER_HAS_LIBFUZZER)
+            # Coverage feedback from every target, the framework included;
+            # only the fuzz targets link the fuzzer's own main.
+            add_compile_options(-fsanitize=fuzzer-no-link)
+            add_link_options(-fsanitize=fuzzer-no-link)
+            set(QUILLO_FUZZERS_SUPPORTED ON)
+        else()
+            message(WARNING "QUILLO_BUILD_FUZZERS is on, but ${CMAKE_CXX_COMPILER_ID} cannot build libFuzzer targets: use clang")
+        endif()
+    endif()
+endmacro()

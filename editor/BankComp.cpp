@@ -63,8 +63,13 @@ BankComp::~BankComp() = default;
 
 void BankComp::changeListenerCallback (juce::ChangeBroadcaster* sender)
 {
-    if (const int k = bankButtons.indexOf (static_cast<ZelBut*> (sender)); k >= 0)
+    // The sender is compared as a broadcaster: most senders are no button,
+    // so it is never cast down to one.
+    const auto isSender = [sender] (ZelBut* button) { return static_cast<juce::ChangeBroadcaster*> (button) == sender; };
+
+    if (const auto found = std::find_if (bankButtons.begin(), bankButtons.end(), isSender); found != bankButtons.end())
     {
+        const int k = (int) std::distance (bankButtons.begin(), found);
         listMode = bankListing;
         listBank = k;
         report (listRequested);

@@ -158,7 +158,9 @@ void MidiCntrState::takeSynthesizerValue (int patchParam, int value)
         Internal_UpdInt (updateCode (UPD_PARAM_VALUE, (uint32_t) patchParam << 8 | ((uint32_t) stored & 0xFF)));
     }
 
-    postParameterChange (patchParam, value, HandlerComp::PostOrigin::synthesizer);
+    // The host records what the edit buffer took: a selector controller
+    // beyond the selector's range is held to its maximum there as well.
+    postParameterChange (patchParam, stored, HandlerComp::PostOrigin::synthesizer);
 }
 
 void MidiCntrState::SendVST3_Message (const juce::MidiMessage& message)
@@ -203,7 +205,7 @@ void MidiCntrState::SendVST3_Message (const juce::MidiMessage& message)
     }
 
     if (handlerComp != nullptr)
-        handlerComp->SendParam (host, (float) raw / (float) paramMax[host], HandlerComp::PostOrigin::synthesizer);
+        handlerComp->SendParam (host, normalisedHostValue (host, raw), HandlerComp::PostOrigin::synthesizer);
 }
 
 void MidiCntrState::reassembleSysEx (const juce::MidiMessage& message)

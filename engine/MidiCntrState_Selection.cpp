@@ -55,8 +55,8 @@ void MidiCntrState::SEND_BNPR (int channel, int bank, int program, bool sendMidi
         // there now. The host only records it, and nothing is selected or
         // loaded a second time when its notification comes back.
         const auto origin = HandlerComp::PostOrigin::synthesizer;
-        handlerComp->SendParam (bankHostParameter, (float) bank / (float) paramMax[bankHostParameter], origin);
-        handlerComp->SendParam (programHostParameter, (float) program / (float) paramMax[programHostParameter], origin);
+        handlerComp->SendParam (bankHostParameter, normalisedHostValue (bankHostParameter, bank), origin);
+        handlerComp->SendParam (programHostParameter, normalisedHostValue (programHostParameter, program), origin);
     }
 
     if (! sendMidi || midiPorts == nullptr)

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need.
+# Installs the Debian packages that building, running and testing need, and
+# any further packages named as arguments (the sanitizer and fuzz builds add
+# clang and its runtime libraries this way).
 # Safe to run again: it installs only what is missing.
 set -euo pipefail
 
@@ -8,6 +10,7 @@ packages=(
     juce-modules-source
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth x11-utils openbox fonts-liberation
+    "$@"
 )
 
 missing=()

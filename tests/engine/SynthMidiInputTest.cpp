@@ -82,7 +82,7 @@ float expectedHostValue (int index, int raw)
     if (isSixPositionSelector (index))
         return juce::jlimit (0.0f, 1.0f, (float) (raw - 2) / 5.0f);
 
-    return (float) raw / (float) largestRaw (index);
+    return juce::jlimit (0.0f, 1.0f, (float) raw / (float) largestRaw (index));
 }
 
 class SynthMidiInput : public ::testing::Test
@@ -117,6 +117,9 @@ TEST_F (SynthMidiInput, mapInOfEveryController)
             {
                 const auto index = expected[i].index;
                 EXPECT_EQ (posts[i].index, index) << "controller " << c;
+                // A value beyond the parameter's maximum (a bank select above
+                // 6, a selector controller above the selector's range) reaches
+                // the host as the maximum: a host value is never above 1.
                 EXPECT_FLOAT_EQ (posts[i].value, expectedHostValue (index, expected[i].raw)) << "controller " << c << " value " << v;
                 EXPECT_EQ (posts[i].origin, Origin::synthesizer);
 
@@ -215,6 +218,33 @@ TEST_F (SynthMidiInput, programChangeSelectsFromTheSelectedBankWithoutSendingBac
 
     EXPECT_EQ (indices, (std::vector<int> { 57, 89, 56, 89, 56 }));
     EXPECT_TRUE (connected.takeSent().empty());
+}
+
+TEST_F (SynthMidiInput, bankHSelectedOnTheSynthesizerReachesTheHostAsItsHighestBank)
+{
+    // The host's bank parameter ends at G (6); bank H and the bank selects the
+    // synthesizer may send beyond it are never more than the host can take.
+    controller (32, 7);
+    connected.receive ({ 0xC0, 3 });
+    controller (32, 127);
+
+    const auto posts = connected.takePosts();
+    ASSERT_EQ (posts.size(), 5u);   // 89; 56, 89, 56 for the program change; 89
+
+    for (const auto& post : posts)
+    {
+        EXPECT_GE (post.value, 0.0f) << "index " << post.index;
+        EXPECT_LE (post.value, 1.0f) << "index " << post.index;
+    }
+
+    EXPECT_EQ (posts[0].index, 89);
+    EXPECT_FLOAT_EQ (posts[0].value, 1.0f);
+    EXPECT_EQ (posts[2].index, 89);
+    EXPECT_FLOAT_EQ (posts[2].value, 1.0f) << "the program change's bank";
+    EXPECT_EQ (posts[4].index, 89);
+    EXPECT_FLOAT_EQ (posts[4].value, 1.0f);
+    EXPECT_EQ (state.selectedBank.load(), 127) << "the synthesizer's own bank select is kept as it came";
+    EXPECT_EQ (SimulatedSynth::toRecord (state.editBank->patch), SimulatedSynth::toRecord (state.banks[7]->getSlotRecord (3)));
 }
 
 TEST_F (SynthMidiInput, aBankAbove7SelectsNothing)

@@ -4,11 +4,28 @@
 #include <cstdlib>
 #include <new>
 
-// The sanitizers bring their own C allocator, which must stay in place.
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__) || ! defined(__GLIBC__)
+// The sanitizers bring their own allocator (C and C++), which must stay in
+// place: there every allocation is counted through the allocator's hook.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+ #define QUILLO_SANITIZER_ALLOCATOR 1
+#elif defined(__has_feature)
+ #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+  #define QUILLO_SANITIZER_ALLOCATOR 1
+ #endif
+#endif
+
+#ifndef QUILLO_SANITIZER_ALLOCATOR
+ #define QUILLO_SANITIZER_ALLOCATOR 0
+#endif
+
+#if QUILLO_SANITIZER_ALLOCATOR || ! defined(__GLIBC__)
  #define QUILLO_COUNT_C_ALLOCATIONS 0
 #else
  #define QUILLO_COUNT_C_ALLOCATIONS 1
+#endif
+
+#if QUILLO_SANITIZER_ALLOCATOR
+ #include <sanitizer/allocator_interface.h>
 #endif
 
 // Replacements for the global allocation functions of the whole test program.
@@ -57,8 +74,25 @@ void* realloc (void* memory, std::size_t size)
 }
 #endif
 
-bool AllocationCounter::countsCAllocations() { return QUILLO_COUNT_C_ALLOCATIONS != 0; }
+#if QUILLO_SANITIZER_ALLOCATOR
+namespace
+{
+void countSanitizerAllocation (const volatile void*, std::size_t) { noteAllocation(); }
+void ignoreSanitizerFree (const volatile void*) {}
 
+// Installed before any test runs; the hook sees malloc, calloc, realloc and
+// operator new alike.
+[[maybe_unused]] const int sanitizerHookInstalled = __sanitizer_install_malloc_and_free_hooks (countSanitizerAllocation, ignoreSanitizerFree);
+} // namespace
+#endif
+
+bool AllocationCounter::countsCAllocations() { return QUILLO_COUNT_C_ALLOCATIONS != 0 || QUILLO_SANITIZER_ALLOCATOR != 0; }
+
+AllocationCounter::AllocationCounter() : countAtStart (allocationsWhileArmed) { ++armedCounters; }
+AllocationCounter::~AllocationCounter() { --armedCounters; }
+std::size_t AllocationCounter::count() const { return allocationsWhileArmed - countAtStart; }
+
+#if ! QUILLO_SANITIZER_ALLOCATOR
 namespace
 {
 // Below operator new, so that one allocation counts once.
@@ -95,9 +129,6 @@ void* allocateAligned (std::size_t size, std::align_val_t alignment)
 }
 } // namespace
 
-AllocationCounter::AllocationCounter() : countAtStart (allocationsWhileArmed) { ++armedCounters; }
-AllocationCounter::~AllocationCounter() { --armedCounters; }
-std::size_t AllocationCounter::count() const { return allocationsWhileArmed - countAtStart; }
 
 void* operator new (std::size_t size) { return allocate (size); }
 void* operator new[] (std::size_t size) { return allocate (size); }
@@ -136,3 +167,4 @@ void operator delete (void* memory, const std::nothrow_t&) noexcept { std::free 
 void operator delete[] (void* memory, const std::nothrow_t&) noexcept { std::free (memory); }
 void operator delete (void* memory, std::align_val_t, const std::nothrow_t&) noexcept { std::free (memory); }
 void operator delete[] (void* memory, std::align_val_t, const std::nothrow_t&) noexcept { std::free (memory); }
+#endif

@@ -2,8 +2,9 @@
 
 #include <cstddef>
 
-// Counts the heap allocations made through operator new (and, outside the
-// sanitizer builds, through malloc, calloc and realloc) on the thread that
+// Counts the heap allocations made through operator new and through malloc,
+// calloc and realloc (in the sanitizer builds through the sanitizer
+// allocator's hook) on the thread that
 // created it, from its construction until its destruction. Other threads and
 // all code outside such a scope are not counted, so the counting operator new
 // behind it is safe for every other test: it only forwards to malloc.

@@ -6,6 +6,16 @@
 #include <thread>
 #include <vector>
 
+namespace
+{
+// Keeps an allocation the test makes from being left out by the optimiser,
+// which may drop a new whose result goes nowhere.
+void* volatile escaped = nullptr;
+
+template <typename T>
+void keep (const T& pointer) { escaped = (void*) pointer.get(); }
+} // namespace
+
 // The allocation tests elsewhere are only as good as this count.
 TEST (AllocationCounter, countsThisThreadsAllocationsWhileAliveOnly)
 {
@@ -15,7 +25,9 @@ TEST (AllocationCounter, countsThisThreadsAllocationsWhileAliveOnly)
     EXPECT_EQ (counter.count(), 0u);
 
     auto during = std::make_unique<int> (2);
+    keep (during);
     std::vector<int> growing (100);
+    escaped = growing.data();
     EXPECT_EQ (counter.count(), 2u);
 
     std::thread other ([] { auto elsewhere = std::make_unique<int> (3); });
@@ -26,6 +38,7 @@ TEST (AllocationCounter, countsThisThreadsAllocationsWhileAliveOnly)
     {
         AllocationCounter inner;
         auto nested = std::make_unique<int> (4);
+        keep (nested);
         EXPECT_EQ (inner.count(), 1u);
     }
 

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (AddressSanitizer and
+# UndefinedBehaviorSanitizer on, in the sanitizer script's build-asan/, or
+# QUILLO_ASAN_BUILD_DIR) and runs each of them on its
+# kept seeds and crash inputs until it has made QUILLO_FUZZ_RUNS executions
+# (default 10 million) or run QUILLO_FUZZ_SECONDS (default 3600), whichever
+# comes first, at most QUILLO_FUZZ_PARALLEL (default 3) at a time.
+#
+#     bash scripts/run-fuzzers.sh                    # every target
+#     bash scripts/run-fuzzers.sh host_state         # some of them
+#     QUILLO_FUZZ_SECONDS=60 bash scripts/run-fuzzers.sh
+#
+# The corpus a run grows stays in build-asan/corpus/<target>; an input that
+# fails lands in build-asan/artifacts/<target>/. Keep a failing input,
+# minimised (the target's -minimize_crash=1 mode), in tests/fuzz/crashes/<target>/
+# with the mend, so the replay test of the normal suite runs it from then on.
+# The last lines of build-asan/logs/<target>.log give the executions and the
+# coverage.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh clang libclang-rt-14-dev
+
+targets=(synth_midi_input sysex_dialogue program_files settings_files host_state)
+
+if [ $# -gt 0 ]; then
+    targets=("$@")
+fi
+
+runs="${QUILLO_FUZZ_RUNS:-10000000}"
+seconds="${QUILLO_FUZZ_SECONDS:-3600}"
+parallel="${QUILLO_FUZZ_PARALLEL:-3}"
+dir="${QUILLO_ASAN_BUILD_DIR:-build-asan}"
+
+CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja \
+    -DCMAKE_BUILD_TYPE=Release \
+    -DQUILLO_SANITIZE=address,undefined \
+    -DQUILLO_BUILD_FUZZERS=ON \
+    -DQUILLO_BUILD_BENCHMARKS=OFF
+cmake --build "$dir" -j "${QUILLO_SANITIZER_JOBS:-4}" --target "${targets[@]/#/quillo_fuzz_}"
+
+mkdir -p "$dir/logs"
+
+run_one() {
+    local target="$1"
+    local corpus="$dir/corpus/$target" artifacts="$dir/artifacts/$target"
+    mkdir -p "$corpus" "$artifacts"
+    cp -n tests/fuzz/corpus/"$target"/* "$corpus"/ 2>/dev/null || true
+
+    local inputs=("$corpus")
+    if [ -d "tests/fuzz/crashes/$target" ]; then
+        inputs+=("tests/fuzz/crashes/$target")
+    fi
+
+    # Leaks are checked by the sanitizer suite; here they would stop a run
+    # at every framework singleton that lives to the end of the process.
+    local rc=0
+    ASAN_OPTIONS="detect_leaks=0" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+        "$dir/tests/fuzz/targets/quillo_fuzz_$target" \
+        -runs="$runs" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
+        -print_final_stats=1 -artifact_prefix="$artifacts/" "${inputs[@]}" \
+        > "$dir/logs/$target.log" 2>&1 || rc=$?
+    echo "$rc" > "$dir/logs/$target.rc"
+}
+
+for target in "${targets[@]}"; do
+    while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do
+        wait -n || true
+    done
+
+    echo "fuzzing $target"
+    run_one "$target" &
+done
+
+wait
+
+status=0
+
+for target in "${targets[@]}"; do
+    echo "== $target (exit $(cat "$dir/logs/$target.rc"))"
+    grep -E "^(#[0-9]+ +DONE|Done [0-9]+ runs|stat::number_of_executed_units|SUMMARY|==[0-9]+==ERROR|fuzz check failed)" "$dir/logs/$target.log" || true
+
+    if [ "$(cat "$dir/logs/$target.rc")" != 0 ]; then
+        status=1
+    fi
+done
+
+exit "$status"

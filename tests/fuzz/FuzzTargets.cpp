@@ -1,0 +1,604 @@
+#include "fuzz/FuzzTargets.h"
+
+#include "data/AutoBank.h"
+#include "data/FileMan.h"
+#include "editor/MainCompBankFile.h"
+#include "engine/MidiCntrState.h"
+#include "engine/PluginProcessor.h"
+#include "support/VirtualMidiPorts.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+// The framework's own reassembly of a driver's byte stream into messages, as
+// its MIDI input threads run it in front of every input callback.
+#include <juce_audio_basics/midi/juce_MidiDataConcatenator.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace quillo::fuzz
+{
+void fail (const char* what)
+{
+    std::fprintf (stderr, "fuzz check failed: %s\n", what);
+    std::fflush (stderr);
+    std::abort();
+}
+
+namespace
+{
+// Reads an input front to back; past its end every byte is 0.
+class InputBytes
+{
+public:
+    InputBytes (const uint8_t* data, size_t size) : next (data), end (data + size) {}
+
+    bool isEmpty() const noexcept { return next >= end; }
+    size_t remaining() const noexcept { return (size_t) (end - next); }
+    uint8_t byte() noexcept { return isEmpty() ? 0 : *next++; }
+
+    juce::Array<uint8_t> take (size_t count)
+    {
+        count = std::min (count, remaining());
+        juce::Array<uint8_t> bytes (next, (int) count);
+        next += count;
+        return bytes;
+    }
+
+    juce::Array<uint8_t> rest() { return take (remaining()); }
+
+private:
+    const uint8_t* next;
+    const uint8_t* end;
+};
+
+bool startsWith (const juce::Array<uint8_t>& bytes, const char* tag)
+{
+    const auto length = std::strlen (tag);
+    return (size_t) bytes.size() >= length && std::memcmp (bytes.begin(), tag, length) == 0;
+}
+
+//==============================================================================
+// The programs of a controller state, kept so that every input starts from
+// the same banks and edit buffer.
+struct ProgramSnapshot
+{
+    std::vector<juce::MemoryBlock> banks;
+    juce::MemoryBlock editBankData;
+    juce::Array<juce::uint16> editBuffer;
+
+    void take (MidiCntrState& state)
+    {
+        const juce::ScopedLock lock (state.programDataLock);
+        banks.clear();
+
+        for (auto* bank : state.banks)
+            banks.push_back (bank->bankData);
+
+        editBankData = state.editBank->bankData;
+        editBuffer = state.editBank->patch;
+    }
+
+    void restore (MidiCntrState& state) const
+    {
+        const juce::ScopedLock lock (state.programDataLock);
+
+        for (size_t i = 0; i < banks.size(); ++i)
+            state.banks[(int) i]->bankData = banks[i];
+
+        state.editBank->bankData = editBankData;
+        state.editBank->patch = editBuffer;
+    }
+
+    bool matches (MidiCntrState& state) const
+    {
+        const juce::ScopedLock lock (state.programDataLock);
+
+        for (size_t i = 0; i < banks.size(); ++i)
+            if (state.banks[(int) i]->bankData != banks[i])
+                return false;
+
+        return state.editBank->bankData == editBankData && state.editBank->patch == editBuffer;
+    }
+};
+
+void checkProgramShapes (MidiCntrState& state)
+{
+    const juce::ScopedLock lock (state.programDataLock);
+    check (state.banks.size() == 8, "eight banks");
+
+    for (auto* bank : state.banks)
+        check (bank->bankData.getSize() == (size_t) AutoBank::bankBytes, "a bank keeps 51,200 bytes");
+
+    check (state.editBank->bankData.getSize() == (size_t) AutoBank::bankBytes, "the host's programs keep 51,200 bytes");
+    check (state.editBank->patch.size() == AutoBank::recordWords, "the edit buffer keeps 200 words");
+}
+
+// Takes what the state queued for the editor and the host, as the message
+// thread does, and checks that every host value is one a host can take.
+void drainQueues (MidiCntrState& state)
+{
+    juce::Array<uint32_t> codes;
+    state.takeUpdateCodes (codes);
+
+    juce::Array<float> values;
+    juce::Array<int> indices;
+    state.handlerComp->takePending (values, indices);
+
+    for (int i = 0; i < values.size(); ++i)
+    {
+        check (juce::isPositiveAndBelow (indices[i], MidiCntrState::numHostParameters), "a host parameter index in 0 to 314");
+        if (! (std::isfinite (values[i]) && values[i] >= 0.0f && values[i] <= 1.0f))
+        {
+            std::fprintf (stderr, "host parameter %d was given %g\n", indices[i], (double) values[i]);
+            fail ("a normalised host value in 0 to 1");
+        }
+    }
+
+    const juce::ScopedLock lock (state.stateLock);
+    state.hostMidiOut.clear();
+}
+
+//==============================================================================
+// A started controller state with no MIDI device: what it would send is
+// dropped, what it receives is the input.
+class EngineTarget : public Target
+{
+protected:
+    EngineTarget()
+    {
+        state.InitializeMe();
+        pristine.take (state);
+    }
+
+    // The start of every input: the programs and the dialogue's fields as at
+    // start-up, then the fields of the first byte: bit 0 a bank receive is
+    // running (bit 1 also with the progress window), bit 2 it receives every
+    // bank, bit 3 the connection scan is up, bits 4 to 7 the bank selected on
+    // the synthesizer (8 to 15 select none of the eight).
+    void startInput (InputBytes& in)
+    {
+        pristine.restore (state);
+        state.sysexBuffer.clearQuick();
+        state.parkedWord = 0;
+        state.parkedMsb = 0;
+        state.selectedProgram.store (0);
+        state.hostProgram.store (0);
+        state.synthAnswered.store (false);
+
+        const auto flags = in.byte();
+        state.bankReceiving.store ((flags & 1) != 0);
+        state.transferRunning.store ((flags & 2) != 0);
+        state.transferMode.store ((flags & 4) != 0 ? MidiCntrState::receiveAllBanksMode : MidiCntrState::receiveOneBankMode);
+        state.scanMode.store ((flags & 8) != 0);
+        state.selectedBank.store (flags >> 4);
+
+        for (auto& number : state.touchCcNumbers)
+            number.store (-1);
+    }
+
+    void finishInput()
+    {
+        drainQueues (state);
+        checkProgramShapes (state);
+        check (state.sysexBuffer.isEmpty() || state.sysexBuffer[0] == 0xF0, "the SysEx buffer holds nothing or the start of a message");
+        check (juce::isPositiveAndBelow (state.selectedProgram.load(), 128), "the selected program is 0 to 127");
+    }
+
+    quillo::test::VirtualMidiPortsInPlace ports;
+    MidiCntrState state;
+    ProgramSnapshot pristine;
+};
+
+//==============================================================================
+// The synthesizer's MIDI input: a byte stream in packets, as a driver hands
+// them over. After the first byte (EngineTarget) and a second one whose set
+// bits 0 to 3 assign the touch values X, Y, A, G to controllers 12 to 15,
+// every packet is a header byte and up to 63 bytes. Header bits 0 to 5 are the
+// length; bit 6 hands the packet over as it is, as a driver that passes
+// messages and SysEx fragments unparsed would, else it goes through the
+// framework's reassembly of a byte stream (running status, real-time bytes
+// inside a message, SysEx across packets); bit 7 lets the message thread
+// drain the queues before the next packet.
+class SynthMidiInput final : public EngineTarget
+{
+public:
+    void run (const uint8_t* data, size_t size) override
+    {
+        InputBytes in (data, size);
+        startInput (in);
+
+        const auto touch = in.byte();
+
+        for (int i = 0; i < 4; ++i)
+            if ((touch & (1 << i)) != 0)
+                state.touchCcNumbers[(size_t) i].store (12 + i);
+
+        juce::MidiDataConcatenator concatenator (2048);
+
+        while (! in.isEmpty())
+        {
+            const auto header = in.byte();
+            const auto packet = in.take (header & 0x3F);
+
+            if ((header & 0x40) != 0)
+                handOverWhole (packet);
+            else if (! packet.isEmpty())
+                concatenator.pushMidiData (packet.begin(), packet.size(), 0.0, (juce::MidiInput*) nullptr, state);
+
+            if ((header & 0x80) != 0)
+                drainQueues (state);
+        }
+
+        finishInput();
+    }
+
+private:
+    // A driver hands over whole channel messages, single real-time bytes,
+    // and SysEx as it comes, possibly in fragments.
+    void handOverWhole (const juce::Array<uint8_t>& packet)
+    {
+        if (packet.isEmpty())
+            return;
+
+        const auto first = packet[0];
+        int length = packet.size();
+
+        if (first >= 0x80 && first != 0xF0 && first != 0xF7)
+        {
+            length = juce::MidiMessage::getMessageLengthFromFirstByte (first);
+
+            if (packet.size() < length)
+                return;
+        }
+
+        state.handleIncomingMidiMessage (nullptr, juce::MidiMessage (packet.begin(), length));
+    }
+};
+
+//==============================================================================
+// The SysEx dialogue's handlers and the program messages beneath them. After
+// the first byte (EngineTarget), a selector byte and the message: selector 0
+// is a complete SysEx message from the synthesizer (MIDIExclRec), 1 a program
+// message for Rec_Sound_Dump, 2 the codec on a PackedPatch, 3 the imports of
+// a dump into the edit buffer and into the slot named by the next byte, 4 the
+// packer on 200 little-endian words.
+class SysExDialogue final : public EngineTarget
+{
+public:
+    void run (const uint8_t* data, size_t size) override
+    {
+        InputBytes in (data, size);
+        startInput (in);
+
+        switch (in.byte() % 5)
+        {
+            case 0: receive (in.rest(), true); break;
+            case 1: receive (in.rest(), false); break;
+            case 2: codecRoundTrip (in.rest()); break;
+            case 3: imports (in); break;
+            default: packWords (in.rest()); break;
+        }
+
+        finishInput();
+    }
+
+private:
+    void receive (const juce::Array<uint8_t>& message, bool whole)
+    {
+        if (whole)
+            state.MIDIExclRec (message);
+        else
+            state.Rec_Sound_Dump (message);
+
+        // Only an EditBufferDump or a StoredProgramDump changes a program.
+        const bool isDump = message.size() == AutoBank::editBufferDumpSize || message.size() == AutoBank::storedProgramDumpSize;
+        const bool dumpCommand = ! whole || (message.size() >= 5 && (message[4] == 0x02 || message[4] == 0x03));
+
+        if (! isDump || ! dumpCommand)
+            check (pristine.matches (state), "a message that is no program dump leaves every program as it was");
+    }
+
+    static void codecRoundTrip (const juce::Array<uint8_t>& packed)
+    {
+        juce::Array<juce::uint16> record;
+        AutoBank::UnPack_Patch_Tarv (packed, record);
+        check (record.size() == AutoBank::recordWords, "unpacking gives 200 words");
+
+        const auto repacked = AutoBank::Pack_Patch_Tarv (record);
+        checkDataBytes (repacked);
+
+        juce::Array<juce::uint16> again;
+        AutoBank::UnPack_Patch_Tarv (juce::Array<uint8_t> (static_cast<const uint8_t*> (repacked.getData()), AutoBank::packedPatchSize), again);
+
+        // Word 73 is always packed as 15; every other word comes back.
+        for (int word = 0; word < AutoBank::recordWords; ++word)
+            if (word != 73)
+                check (again[word] == record[word], "an unpacked program packs and unpacks to itself");
+    }
+
+    void imports (InputBytes& in)
+    {
+        const int slot = in.byte();
+        const auto message = in.rest();
+        AutoBank bank (0);
+        bank.PatchImport_Syx (message);
+        bank.Import_Syx_U8 (slot, message);
+        bank.Import_Syx_MB (slot, juce::MemoryBlock (message.begin(), (size_t) message.size()));
+        check (bank.patch.size() == AutoBank::recordWords, "an import keeps 200 words in the current program");
+        check (bank.bankData.getSize() == (size_t) AutoBank::bankBytes, "an import keeps the bank's 51,200 bytes");
+    }
+
+    static void packWords (const juce::Array<uint8_t>& bytes)
+    {
+        juce::Array<juce::uint16> record;
+
+        for (int i = 0; i + 1 < bytes.size(); i += 2)
+            record.add ((juce::uint16) (bytes[i] | bytes[i + 1] << 8));
+
+        checkDataBytes (AutoBank::Pack_Patch_Tarv (record));
+    }
+
+    static void checkDataBytes (const juce::MemoryBlock& packed)
+    {
+        check (packed.getSize() == (size_t) AutoBank::packedBlockSize, "the packer gives 145 bytes");
+
+        for (int i = 0; i < AutoBank::packedPatchSize; ++i)
+            check (static_cast<const uint8_t*> (packed.getData())[i] < 0x80, "every packed byte is a SysEx data byte");
+    }
+};
+
+//==============================================================================
+// The files a user picks: a selector byte, then the file's bytes. Selector 0
+// is a program file, 1 a bank file, 2 either of them read from disk.
+class ProgramFiles final : public Target
+{
+public:
+    void run (const uint8_t* data, size_t size) override
+    {
+        InputBytes in (data, size);
+        const auto selector = in.byte() % 3;
+        auto bytes = in.rest();
+
+        if (selector == 2)
+        {
+            const auto file = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("fuzz input.tqp");
+            check (file.replaceWithData (bytes.begin(), (size_t) bytes.size()), "the input file is written");
+            const auto read = fileMan.OpenFileI (file);
+            check (read == bytes, "a file reads back whole");
+            readProgramFile (read);
+            readBankFile (read);
+            return;
+        }
+
+        if (selector == 0)
+            readProgramFile (bytes);
+        else
+            readBankFile (bytes);
+    }
+
+private:
+    static void readProgramFile (const juce::Array<uint8_t>& bytes)
+    {
+        const auto message = FileMan::findProgramMessage (bytes);
+
+        if (message.isEmpty())
+            return;
+
+        check (message.size() == AutoBank::editBufferDumpSize && message[0] == 0xF0 && message.getLast() == 0xF7,
+               "a program file gives one 149-byte F0 to F7 span");
+
+        AutoBank bank (0);
+        bank.PatchImport_Syx (message);
+        bank.Import_Syx_U8 (0, message);
+        check (bank.patch.size() == AutoBank::recordWords, "a loaded program has 200 words");
+    }
+
+    static void readBankFile (const juce::Array<uint8_t>& bytes)
+    {
+        AutoBank bank (1);
+        bank.PreloadFactoryData (0, 1);
+        const auto before = bank.bankData;
+
+        if (! BankFile::read (bytes, bank))
+        {
+            check (bank.bankData == before, "a refused bank file leaves the bank as it was");
+            return;
+        }
+
+        check (bytes.size() == BankFile::fileSize, "only a 19,072-byte bank file is read");
+
+        // What was read saves to a file that reads back to the same file
+        // (word 73 is always saved as 15, so the first save may change it).
+        const auto saved = BankFile::build (bank);
+        check (saved.size() == BankFile::fileSize, "a saved bank file has 19,072 bytes");
+
+        AutoBank again (1);
+        check (BankFile::read (saved, again) && BankFile::build (again) == saved, "a saved bank reads back to the same file");
+    }
+
+    FileMan fileMan;
+};
+
+//==============================================================================
+// The files the plug-in keeps beside each other in the settings folder. A
+// selector byte, then: 0 the settings file, 1 the ports file, 2 a whole
+// start-up: two length bytes (little-endian) and the settings file, two more
+// and the ports file, then the bank data file; with selector bit 2 set the
+// bank data bytes are repeated to the file's own size, so that they are
+// loaded. Selector bit 3 leaves the first file missing, bit 4 the second.
+class SettingsFiles final : public Target
+{
+public:
+    void run (const uint8_t* data, size_t size) override
+    {
+        InputBytes in (data, size);
+        const auto selector = in.byte();
+        MidiCntrState::getSettingsFolder().deleteRecursively();
+
+        switch (selector & 3)
+        {
+            case 0: readSettings (in.rest(), (selector & 8) != 0); break;
+            case 1: readPorts (in.rest(), (selector & 8) != 0); break;
+            default: startUp (in, selector); break;
+        }
+    }
+
+private:
+    static void write (const juce::File& file, const juce::Array<uint8_t>& bytes, bool missing)
+    {
+        if (missing)
+            return;
+
+        file.getParentDirectory().createDirectory();
+        check (file.replaceWithData (bytes.begin(), (size_t) bytes.size()), "the input file is written");
+    }
+
+    void readSettings (const juce::Array<uint8_t>& bytes, bool missing)
+    {
+        write (MidiCntrState::getSettingsFile(), bytes, missing);
+        reader.settings.clear();
+        reader.settingsReset = false;
+        reader.ReadWriteIni (0);
+        check (reader.settings.size() == MidiCntrState::numSettingsEntries, "the settings read are 60 entries");
+    }
+
+    void readPorts (const juce::Array<uint8_t>& bytes, bool missing)
+    {
+        write (MidiCntrState::getPortsFile(), bytes, missing);
+        reader.savedPortNames = juce::StringArray { "NONE", "NONE", "NONE" };
+        reader.ReadWritePorts (0);
+        check (reader.savedPortNames.size() >= 3, "three port names");
+    }
+
+    static void startUp (InputBytes& in, uint8_t selector)
+    {
+        const auto takeFile = [&in]
+        {
+            const auto low = in.byte();
+            const auto high = in.byte();
+            return in.take ((size_t) (low | high << 8));
+        };
+
+        write (MidiCntrState::getSettingsFile(), takeFile(), (selector & 8) != 0);
+        write (MidiCntrState::getPortsFile(), takeFile(), (selector & 16) != 0);
+
+        auto bankData = in.rest();
+
+        if ((selector & 4) != 0 && ! bankData.isEmpty())
+        {
+            juce::Array<uint8_t> tiled;
+
+            while (tiled.size() < MidiCntrState::bankDataFileSize)
+                tiled.addArray (bankData, 0, juce::jmin (bankData.size(), MidiCntrState::bankDataFileSize - tiled.size()));
+
+            bankData = tiled;
+        }
+
+        write (MidiCntrState::getBankDataFile(), bankData, false);
+
+        quillo::test::VirtualMidiPortsInPlace ports;
+        MidiCntrState state;
+        state.InitializeMe();
+
+        checkProgramShapes (state);
+        check (state.settings.size() >= MidiCntrState::numSettingsEntries + MidiCntrState::numUnusedSettingsEntries, "92 settings entries after start-up");
+        check (state.midiChannel.load() >= 1 && state.midiChannel.load() <= 16, "a MIDI channel of 1 to 16");
+        check (state.getSettingsEntryValue (41) == state.midiChannel.load(), "entry 41 holds the MIDI channel");
+        check (state.numLatencyValues.load() == 7, "seven latency values");
+        check (state.savedPortNames.size() >= 3, "three port names");
+        check (state.midiPorts->inputIndex.load() < 0 && state.midiPorts->outputIndex.load() < 0, "no port opens without a device");
+    }
+
+    MidiCntrState reader;   // never started: only its file readers run
+};
+
+//==============================================================================
+// The state a host hands back: a selector byte, then the chunk. Selector bit
+// 7 makes it the current program's chunk, else the plug-in's; bits 0 to 6
+// are the host's current program.
+class HostState final : public Target
+{
+public:
+    HostState()
+    {
+        processor = std::make_unique<QuilloAudioProcessor>();
+        initial.take (processor->midiCntrState);
+    }
+
+    void run (const uint8_t* data, size_t size) override
+    {
+        auto& state = processor->midiCntrState;
+        initial.restore (state);
+
+        InputBytes in (data, size);
+        const auto selector = in.byte();
+        const auto chunk = in.rest();
+        const bool programChunk = (selector & 0x80) != 0;
+        processor->setCurrentProgram (selector & 0x7F);
+        ProgramSnapshot before;
+        before.take (state);
+
+        if (programChunk)
+            processor->setCurrentProgramStateInformation (chunk.begin(), chunk.size());
+        else
+            processor->setStateInformation (chunk.begin(), chunk.size());
+
+        if (! startsWith (chunk, programChunk ? "TalisarPluginSettings" : "TalisarPluginBank"))
+            check (before.matches (state), "a chunk that is not ours leaves every program as it was");
+
+        checkProgramShapes (state);
+        check (processor->getCurrentProgram() == (selector & 0x7F), "restoring a chunk keeps the current program");
+
+        // What the host saves now, it restores to the same.
+        juce::MemoryBlock saved;
+        processor->getStateInformation (saved);
+        processor->setStateInformation (saved.getData(), (int) saved.getSize());
+        juce::MemoryBlock savedAgain;
+        processor->getStateInformation (savedAgain);
+        check (saved == savedAgain, "a saved state restores to itself");
+
+        juce::MemoryBlock program;
+        processor->getCurrentProgramStateInformation (program);
+        processor->setCurrentProgramStateInformation (program.getData(), (int) program.getSize());
+        juce::MemoryBlock programAgain;
+        processor->getCurrentProgramStateInformation (programAgain);
+        check (program == programAgain, "a saved program restores to itself");
+
+        drainQueues (state);
+    }
+
+private:
+    quillo::test::VirtualMidiPortsInPlace ports;
+    std::unique_ptr<QuilloAudioProcessor> processor;
+    ProgramSnapshot initial;
+};
+
+template <typename TargetType>
+std::unique_ptr<Target> make()
+{
+    return std::make_unique<TargetType>();
+}
+} // namespace
+
+const TargetInfo targets[] = {
+    { "synth_midi_input", make<SynthMidiInput> },
+    { "sysex_dialogue", make<SysExDialogue> },
+    { "program_files", make<ProgramFiles> },
+    { "settings_files", make<SettingsFiles> },
+    { "host_state", make<HostState> },
+};
+
+const int numTargets = (int) std::size (targets);
+
+const TargetInfo* findTarget (const char* name)
+{
+    for (const auto& target : targets)
+        if (std::strcmp (target.name, name) == 0)
+            return &target;
+
+    return nullptr;
+}
+} // namespace quillo::fuzz

@@ -1,0 +1,49 @@
+// One libFuzzer program per target of tests/fuzz/FuzzTargets.h; the build
+// names the target with QUILLO_FUZZ_TARGET.
+
+#include "fuzz/FuzzTargets.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cstdlib>
+
+namespace
+{
+quillo::fuzz::Target* target = nullptr;
+}
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    // The targets read and write the settings folder under HOME: never a
+    // user's own. Memory-backed where the system has it, since the files are
+    // forced to disk at every save.
+    static char shmTemplate[] = "/dev/shm/quillo-fuzz-home-XXXXXX";
+    static char tmpTemplate[] = "/tmp/quillo-fuzz-home-XXXXXX";
+    const char* home = mkdtemp (shmTemplate);
+
+    if (home == nullptr)
+        home = mkdtemp (tmpTemplate);
+
+    if (home == nullptr)
+        std::abort();
+
+    setenv ("HOME", home, 1);
+
+    // Made once and kept to the end of the process, like the target: this
+    // thread becomes the message thread.
+    new juce::ScopedJuceInitialiser_GUI();
+
+    const auto* info = quillo::fuzz::findTarget (QUILLO_FUZZ_TARGET);
+
+    if (info == nullptr)
+        std::abort();
+
+    target = info->create().release();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    target->run (data, size);
+    return 0;
+}

@@ -1,0 +1,199 @@
+// Writes small valid inputs for every fuzz target, made from factory set 0
+// and the messages the tests use, into <folder>/<target>/. The input layouts
+// are those of tests/fuzz/FuzzTargets.cpp.
+//
+//     quillo_fuzz_make_seeds tests/fuzz/corpus
+
+#include "data/AutoBank.h"
+#include "editor/MainCompBankFile.h"
+#include "engine/MidiCntrState.h"
+#include "engine/PluginProcessor.h"
+#include "support/VirtualMidiPorts.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <vector>
+
+namespace
+{
+using Bytes = std::vector<uint8_t>;
+
+Bytes fromBlock (const juce::MemoryBlock& block)
+{
+    const auto* data = static_cast<const uint8_t*> (block.getData());
+    return Bytes (data, data + block.getSize());
+}
+
+Bytes fromArray (const juce::Array<uint8_t>& array) { return Bytes (array.begin(), array.end()); }
+
+Bytes operator+ (Bytes a, const Bytes& b)
+{
+    a.insert (a.end(), b.begin(), b.end());
+    return a;
+}
+
+// The synthesizer's input as packets of at most 63 bytes; header bit 6 hands
+// a packet over unparsed.
+Bytes packets (const Bytes& stream, bool whole, size_t packetSize = 63)
+{
+    Bytes out;
+
+    for (size_t at = 0; at < stream.size(); at += packetSize)
+    {
+        const auto length = std::min (packetSize, stream.size() - at);
+        out.push_back ((uint8_t) (length | (whole ? 0x40 : 0)));
+        out.insert (out.end(), stream.begin() + (long) at, stream.begin() + (long) (at + length));
+    }
+
+    return out;
+}
+
+Bytes lengthPrefixed (const Bytes& file)
+{
+    return Bytes { (uint8_t) (file.size() & 0xFF), (uint8_t) (file.size() >> 8) } + file;
+}
+
+Bytes text (const juce::String& s)
+{
+    const auto* data = s.toRawUTF8();
+    return Bytes (data, data + s.getNumBytesAsUTF8());
+}
+
+void write (const juce::File& folder, const char* target, const char* name, const Bytes& bytes)
+{
+    const auto file = folder.getChildFile (target).getChildFile (name);
+    file.getParentDirectory().createDirectory();
+
+    if (! file.replaceWithData (bytes.data(), bytes.size()))
+    {
+        std::cerr << "cannot write " << file.getFullPathName() << "\n";
+        std::exit (1);
+    }
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::cerr << "usage: quillo_fuzz_make_seeds <corpus folder>\n";
+        return 2;
+    }
+
+    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
+
+    char homeTemplate[] = "/tmp/quillo-seeds-home-XXXXXX";
+
+    if (mkdtemp (homeTemplate) == nullptr)
+        return 2;
+
+    setenv ("HOME", homeTemplate, 1);
+    juce::ScopedJuceInitialiser_GUI framework;
+
+    AutoBank factory (0);
+    factory.PreloadFactoryData (0, 0);
+
+    const auto editDump = fromBlock (factory.Export_Syx_Bank_Buf_MB (3));
+    const auto storedDump = fromBlock (factory.Export_Syx_Bank_Rom_MB (5, 5, 0));
+    const auto lastStoredDump = fromBlock (factory.Export_Syx_Bank_Rom_MB (9, 127, 0));
+    const auto packed = Bytes (editDump.begin() + 5, editDump.begin() + 148);
+    const Bytes poll { 0xF0, 0x04, 0x01, 0x00, 0x05, 0xF7 };
+    const Bytes shortAnswer { 0xF0, 0x04, 0x01, 0x00, 0x02, 0x11, 0x22, 0x33, 0x44, 0xF7 };
+
+    // The synthesizer's MIDI input.
+    {
+        const char* target = "synth_midi_input";
+        const Bytes controllers { 0xB0, 19, 100, 0xB0, 51, 64, 0xB0, 3, 10, 51, 20, 0xB0, 67, 127, 79, 126,
+                                  0xB2, 32, 2, 0xC2, 5, 0x93, 60, 0, 0x90, 62, 100, 0xE0, 0x00, 0x40,
+                                  0xB0, 12, 64, 0xD0, 30, 0xA0, 60, 40, 0xB0, 1, 90 };
+        write (folder, target, "seed-controllers-and-programs", Bytes { 0x00, 0x01 } + packets (controllers, false));
+
+        // A dump with a real-time byte inside it, through the framework's reassembly.
+        auto withClock = editDump;
+        withClock.insert (withClock.begin() + 70, 0xF8);
+        write (folder, target, "seed-edit-buffer-dump", Bytes { 0x00, 0x00 } + packets (withClock, false));
+
+        // The same dump handed over in two fragments with active sensing between.
+        const Bytes first (editDump.begin(), editDump.begin() + 60);
+        const Bytes rest (editDump.begin() + 60, editDump.end());
+        write (folder, target, "seed-split-dump-with-active-sensing",
+               Bytes { 0x00, 0x00 } + packets (first, true, 60) + Bytes { 0x41, 0xFE } + packets (rest, true, 63));
+
+        // A bank receive of bank C meeting the last program, then a single stored program.
+        write (folder, target, "seed-bank-receive", Bytes { 0x23, 0x00 } + packets (lastStoredDump + storedDump, false));
+        write (folder, target, "seed-scan-answer", Bytes { 0x08, 0x00 } + packets (shortAnswer + poll + editDump, false));
+    }
+
+    // The SysEx dialogue.
+    {
+        const char* target = "sysex_dialogue";
+        write (folder, target, "seed-edit-buffer-dump", Bytes { 0x00, 0x00 } + editDump);
+        write (folder, target, "seed-stored-program", Bytes { 0x10, 0x00 } + storedDump);
+        write (folder, target, "seed-bank-receive-last-program-all-banks", Bytes { 0x17, 0x00 } + lastStoredDump);
+        write (folder, target, "seed-scan-answer", Bytes { 0x08, 0x00 } + editDump);
+        write (folder, target, "seed-short-answer", Bytes { 0x00, 0x00 } + shortAnswer);
+        write (folder, target, "seed-stored-program-to-no-bank", Bytes { 0x90, 0x01 } + storedDump);
+        write (folder, target, "seed-codec", Bytes { 0x00, 0x02 } + packed);
+        write (folder, target, "seed-imports", Bytes { 0x00, 0x03, 0x07 } + editDump);
+
+        auto words = Bytes { 0x00, 0x04 };
+        const auto record = factory.getSlotRecord (3);
+
+        for (auto word : record)
+            words = words + Bytes { (uint8_t) (word & 0xFF), (uint8_t) (word >> 8) };
+
+        write (folder, target, "seed-pack-words", words);
+    }
+
+    // The files a user picks.
+    {
+        const char* target = "program_files";
+        write (folder, target, "seed-program-file", Bytes { 0x00 } + editDump);
+        write (folder, target, "seed-program-file-inside-other-bytes", Bytes { 0x00, 0x01, 0x02, 0xF7 } + editDump + Bytes { 0xF0, 0x00 });
+        write (folder, target, "seed-bank-file", Bytes { 0x01 } + fromArray (BankFile::build (factory)));
+        write (folder, target, "seed-program-file-on-disk", Bytes { 0x02 } + editDump);
+    }
+
+    // The settings, ports and bank data files.
+    {
+        const char* target = "settings_files";
+        juce::StringArray defaults;
+        defaults.add ("3.0.2");
+        defaults.add ("-1");
+        defaults.add ("-1");
+
+        for (int i = 3; i < 92; ++i)
+            defaults.add (i == 41 ? "5" : (i == 10 ? "333" : "0"));
+
+        const auto settings = text (MidiCntrState::ArrayToString (defaults));
+        const auto ports = text ("IN A") + Bytes { 0x0F } + text ("OUT B") + Bytes { 0x10 } + text ("NONE") + Bytes { 0x11 };
+
+        write (folder, target, "seed-settings-file", Bytes { 0x00 } + settings);
+        write (folder, target, "seed-three-settings", Bytes { 0x00 } + text ("^|3.0.2|^^|-1|^^|-1|^"));
+        write (folder, target, "seed-ports-file", Bytes { 0x01 } + ports);
+
+        // A start-up whose bank data file is factory bank A's first programs, repeated to size.
+        const auto bankStart = Bytes (static_cast<const uint8_t*> (factory.bankData.getData()),
+                                      static_cast<const uint8_t*> (factory.bankData.getData()) + 800);
+        write (folder, target, "seed-start-up", Bytes { 0x06 } + lengthPrefixed (settings) + lengthPrefixed (ports) + bankStart);
+        write (folder, target, "seed-first-start-up", Bytes { 0x1A });
+    }
+
+    // The state a host hands back.
+    {
+        const char* target = "host_state";
+        quillo::test::VirtualMidiPortsInPlace ports;
+        QuilloAudioProcessor processor;
+        juce::MemoryBlock bankChunk, programChunk;
+        processor.getStateInformation (bankChunk);
+        processor.getCurrentProgramStateInformation (programChunk);
+
+        write (folder, target, "seed-bank-chunk", Bytes { 0x03 } + fromBlock (bankChunk));
+        write (folder, target, "seed-program-chunk", Bytes { 0x85 } + fromBlock (programChunk));
+    }
+
+    juce::File (homeTemplate).deleteRecursively();
+    return 0;
+}
