@@ -368,9 +368,8 @@ void MainComp::SEND_PROGRAM (bool storeToBank, int bank, int program, juce::Arra
         scratch->patch = copyEditBuffer();
         message = scratch->Export_Syx_Patch_Buf_MB (state.deviceId);
 
-        // The synthesizer's edit buffer is replaced whole: the controllers
-        // sent last say nothing about it any more.
-        state.invalidateLastControllerBytes();
+        // The synthesizer's edit buffer is replaced whole.
+        state.editBufferReplaced();
     }
 
     state.midiPorts->Send_SYSEX (message);
