@@ -56,17 +56,34 @@ bool FileMan::ShowMeOpen (int fileAction, int fileMode, juce::String name)
     return true;
 }
 
+juce::String FileMan::safeFileStem (const juce::String& name)
+{
+    // A program's name comes from the synthesizer or a file: it may only
+    // name one visible file, never a folder. Separators become "-", control
+    // and invalid characters go, and what would make the name hidden or a
+    // home folder ("~") at its start goes too.
+    juce::String stem;
+
+    for (const auto c : name)
+    {
+        if (c == '/' || c == '\\' || c == ':')
+            stem += '-';
+        else if (! (c < 0x20 || (c >= 0x7f && c < 0xa0) || (c >= 0xd800 && c < 0xe000) || c == 0xfffe || c == 0xffff))
+            stem += c;
+    }
+
+    stem = stem.trim();
+
+    while (stem.startsWithChar ('.') || stem.startsWithChar ('~'))
+        stem = stem.substring (1).trimStart();
+
+    return stem.isEmpty() ? juce::String (untitledName) : stem;
+}
+
 juce::File FileMan::proposedSaveFile (const juce::String& name, const juce::StringArray& modePatterns)
 {
-    // A program's name comes from the synthesizer or a file; it must not be
-    // able to point the proposal outside the home folder.
-    auto stem = name.trim().replaceCharacters ("/\\", "--");
-
-    if (stem == "." || stem == "..")
-        stem = stem.replaceCharacters (".", "-");
-
     const auto extension = modePatterns.isEmpty() ? juce::String() : modePatterns[0].substring (1);
-    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (stem + extension);
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (safeFileStem (name) + extension);
 }
 
 juce::File FileMan::showNativeDialog (const DialogRequest& request)
@@ -80,16 +97,17 @@ juce::File FileMan::showNativeDialog (const DialogRequest& request)
 }
 
 //==============================================================================
-juce::Array<juce::uint8> FileMan::OpenFileI (juce::File f)
+juce::Array<juce::uint8> FileMan::OpenFileI (juce::File f, juce::int64 maximumSize)
 {
     fileBytes.clear();
 
     if (f.getFullPathName().isEmpty() || ! f.existsAsFile())
         return {};
 
-    // The bytes are held in an array counted by int: a file too large for it
-    // (never a program or bank file) reads as no bytes instead of wrapping.
-    if (f.getSize() > std::numeric_limits<int>::max())
+    // The size is checked before anything is read, so a file picked by
+    // mistake is never loaded. The bytes are held in an array counted by
+    // int, so no limit reaches past what it can count.
+    if (f.getSize() > juce::jmin (maximumSize, (juce::int64) std::numeric_limits<int>::max()))
         return {};
 
     juce::MemoryBlock data;
@@ -129,7 +147,7 @@ bool FileMan::Load_Program_Single()
     if (! ShowMeOpen (openAction, loadProgram, {}))
         return false;
 
-    fileBytes = OpenFileI (chosenFile);
+    fileBytes = OpenFileI (chosenFile, maximumProgramFileSize);
     loadedMessage = findProgramMessage (fileBytes);
     return ! loadedMessage.isEmpty();
 }

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <limits>
 
 // The file service of the editor's file commands: the modal open and save
 // dialogs for program and bank files, whole-file reads, the single-program
@@ -46,6 +47,13 @@ public:
     static constexpr int programMessageSize = 149;   // an EditBufferDump
     static constexpr int minimumProgramFileSize = 10;
 
+    // A program file is one dump, perhaps inside a larger SysEx file; a file
+    // beyond this size is taken for a mistaken pick and not read.
+    static constexpr juce::int64 maximumProgramFileSize = 1 << 20;
+
+    // What a save proposes for a name with nothing to show.
+    static constexpr const char* untitledName = "Talisar Program";
+
     // What a dialog is asked to show.
     struct DialogRequest
     {
@@ -75,8 +83,9 @@ public:
 
     // Empties fileBytes, then returns the whole content of f: nothing when
     // f's path is empty, f does not exist or is a folder, cannot be read, or
-    // is too large for an array (2 GiB or more).
-    juce::Array<juce::uint8> OpenFileI (juce::File f);
+    // is larger than maximumSize or than an array holds (2 GiB or more); the
+    // size is checked before anything is read.
+    juce::Array<juce::uint8> OpenFileI (juce::File f, juce::int64 maximumSize = std::numeric_limits<int>::max());
 
     // Asks for a program file and keeps its EditBufferDump in loadedMessage
     // (emptied first); false when the dialog is cancelled or the file holds
@@ -87,10 +96,14 @@ public:
     static juce::Array<juce::uint8> findProgramMessage (const juce::Array<juce::uint8>& bytes);
 
     // The file a save dialog proposes for a name and the mode's first
-    // pattern: home folder / trimmed name + pattern without its "*". Path
-    // separators in the name become "-", so a program's name can only ever
-    // name a file in the home folder.
+    // pattern: home folder / safeFileStem (name) + pattern without its "*",
+    // so a program's name can only ever name a visible file in the home folder.
     static juce::File proposedSaveFile (const juce::String& name, const juce::StringArray& modePatterns);
+
+    // A name as one visible file name: blanks at either end removed, "/",
+    // "\" and ":" as "-", control and invalid characters left out, and no
+    // "." or "~" at the start; untitledName when nothing is left.
+    static juce::String safeFileStem (const juce::String& name);
 
     // "tqplports.dat" in the folder "QuilloSettings" beside the user's
     // application-data folder. Any thread.

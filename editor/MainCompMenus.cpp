@@ -30,12 +30,12 @@ namespace
     }
 
     // Banks A to G with ids base to base + 6.
-    juce::PopupMenu bankSubMenu (int idBase, int numBanks = numListedBanks)
+    juce::PopupMenu bankSubMenu (int idBase, int numBanks = numListedBanks, bool enabled = true)
     {
         juce::PopupMenu banks;
 
         for (int bank = 0; bank < numBanks; ++bank)
-            addItem (banks, idBase + bank, bankItemText (bank));
+            banks.addItem (idBase + bank, bankItemText (bank), enabled, false);
 
         return banks;
     }
@@ -242,7 +242,7 @@ BankMidiChoice decodeBankMidiChoice (int id)
 }
 
 //==============================================================================
-juce::PopupMenu bankPresetsMenu()
+juce::PopupMenu bankPresetsMenu (bool factoryBanksEnabled)
 {
     juce::PopupMenu menu;
 
@@ -250,7 +250,8 @@ juce::PopupMenu bankPresetsMenu()
     // the framework shows an empty submenu greyed out).
     for (int set = 0; set < numFactorySets; ++set)
         menu.addSubMenu (factorySetTitles[set],
-                         set < numFactorySets - 1 ? bankSubMenu (set * 100 + 100, factoryBanksOffered) : juce::PopupMenu());
+                         set < numFactorySets - 1 ? bankSubMenu (set * 100 + 100, factoryBanksOffered, factoryBanksEnabled)
+                                                  : juce::PopupMenu());
 
     menu.addSeparator();
     menu.addSubMenu ("Initialize Program Bank ", bankSubMenu (initializeIdBase));

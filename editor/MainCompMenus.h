@@ -139,7 +139,10 @@ namespace HubMenus
         "Archive 350 ", "Meadow ", "Harbor ", "Cinder ", "Meridian", "Crest ", "Lantern 25 ", "Opal 25 "
     };
 
-    juce::PopupMenu bankPresetsMenu();
+    // factoryBanksEnabled: whether the factory sets' items can be chosen
+    // (their destination, the synthesizer's selected bank, is kept by the
+    // plug-in); the initialise items always can.
+    juce::PopupMenu bankPresetsMenu (bool factoryBanksEnabled = true);
 
     struct PresetsChoice
     {

@@ -56,7 +56,7 @@ void MainComp::CategoryPopup (int callerCode, int bank, int program)
 
         case gridProgramCaller:
         {
-            if (! MidiCntrState::isValidBank (bank) || ! AutoBank::isValidSlot (program))
+            if (! MidiCntrState::isStoredBank (bank) || ! AutoBank::isValidSlot (program))
                 break;
 
             // Only the low byte is the category; the high byte stays.
@@ -330,8 +330,9 @@ void MainComp::Set_Bank_PRG (int listMode, int value)
     if (bankPanel == nullptr)
         return;
 
-    // Banks A to G; bank H's copy is never filled from the state.
-    copyBanksInto (bankPanel->grid, midiCntrState->banks.size() - 1);
+    // Banks A to G; bank H's copy is never filled from the state, so no
+    // listing shows it.
+    copyBanksInto (bankPanel->grid, MidiCntrState::numStoredBanks);
 
     bankPanel->listMode = listMode;
     bankPanel->listBank = value;
@@ -354,7 +355,9 @@ void MainComp::SEND_PROGRAM (bool storeToBank, int bank, int program, juce::Arra
 
     if (storeToBank)
     {
-        if (! MidiCntrState::isValidBank (bank) || ! AutoBank::isValidSlot (program))
+        // Only into the banks the plug-in keeps, so that the plug-in, the
+        // synthesizer and the bank data file never disagree about a bank.
+        if (! MidiCntrState::isStoredBank (bank) || ! AutoBank::isValidSlot (program))
             return;
 
         auto& target = *state.banks[bank];
@@ -392,6 +395,9 @@ void MainComp::SEND_PROGRAM (bool storeToBank, int bank, int program, juce::Arra
 
 void MainComp::WriteProgram (juce::String name, int programCategory, int bank, int program)
 {
+    if (! MidiCntrState::isStoredBank (bank) || ! AutoBank::isValidSlot (program))
+        return;
+
     auto words = copyEditBuffer();
     words.set (AutoBank::categoryWord, (juce::uint16) programCategory);
 

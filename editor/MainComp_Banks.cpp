@@ -28,7 +28,8 @@ void MainComp::ZelBankAct (ZelGrid* grid)
     const int b = grid->selectedBank;
     const int p = grid->selectedProgram;
 
-    if (! MidiCntrState::isValidBank (b) || ! AutoBank::isValidSlot (p))
+    // Rows list banks A to G only; a report of another bank changes nothing.
+    if (! MidiCntrState::isStoredBank (b) || ! AutoBank::isValidSlot (p))
         return;
 
     switch (grid->actionCode)
@@ -142,8 +143,9 @@ void MainComp::BankPopupFILE (int)
                 break;
 
             // Read into the scratch bank first: a file of the wrong size
-            // leaves the state's bank as it was.
-            if (! BankFile::read (fileMan->OpenFileI (fileMan->chosenFile), *scratch))
+            // leaves the state's bank as it was, and one larger than a bank
+            // file is not even read.
+            if (! BankFile::read (fileMan->OpenFileI (fileMan->chosenFile, BankFile::fileSize), *scratch))
                 break;
 
             copyFromScratch (*state.banks[choice.bank]);
@@ -181,15 +183,17 @@ void MainComp::BankPopupMIDI (int)
 void MainComp::BankPopupPresets()
 {
     auto& state = *midiCntrState;
-    auto menu = HubMenus::bankPresetsMenu();
+
+    // A factory bank goes into the synthesizer's selected bank, not the bank
+    // the panel lists; while that is bank H (or beyond), which the plug-in
+    // does not keep, no factory bank is offered.
+    const int bank = state.selectedBank.load();
+    auto menu = HubMenus::bankPresetsMenu (MidiCntrState::isStoredBank (bank));
     const auto choice = HubMenus::decodePresetsChoice (runMenu (menu));
 
     if (choice.action == HubMenus::PresetsChoice::factory)
     {
-        // Into the synthesizer's selected bank, not the bank the panel lists.
-        const int bank = state.selectedBank.load();
-
-        if (! MidiCntrState::isValidBank (bank))
+        if (! MidiCntrState::isStoredBank (bank))
             return;
 
         copyToScratch (*state.banks[bank]);

@@ -44,11 +44,16 @@ void MainComp::Show_Window (int windowId, bool show, int param)
             if (writeWindow != nullptr)
                 break;
 
-            writeWindow = std::make_unique<WriteSnd> (state.selectedBank.load(), state.selectedProgram.load(),
+            // Bank H (or a bank beyond it) is no destination: the dialog
+            // then proposes the same program of bank A.
+            const int selectedBank = state.selectedBank.load();
+            const int bank = MidiCntrState::isStoredBank (selectedBank) ? selectedBank : 0;
+
+            writeWindow = std::make_unique<WriteSnd> (bank, state.selectedProgram.load(),
                                                       editBufferCategory(), editBufferName());
             writeWindow->setBounds (0, topBarHeight, getWidth(), panelHeight);
             addChildComponent (*writeWindow);
-            copyBanksInto (*writeWindow->grid, state.banks.size());
+            copyBanksInto (*writeWindow->grid, MidiCntrState::numStoredBanks);
             writeWindow->grid->repaint();
             bringToFront (*writeWindow);
 
@@ -118,10 +123,22 @@ void MainComp::Show_Window (int windowId, bool show, int param)
 
             if (show)
             {
-                const int program = state.selectedProgram.load();
-                Set_Bank_PRG (BankComp::bankListing, state.selectedBank.load());
-                bankPanel->grid.selectedRow = program;
-                bankPanel->grid.scrollToRow (program);
+                // The panel lists only the banks the plug-in keeps: while the
+                // synthesizer is on bank H (or beyond), it shows bank A with
+                // no program selected.
+                const int bank = state.selectedBank.load();
+
+                if (MidiCntrState::isStoredBank (bank))
+                {
+                    const int program = state.selectedProgram.load();
+                    Set_Bank_PRG (BankComp::bankListing, bank);
+                    bankPanel->grid.selectedRow = program;
+                    bankPanel->grid.scrollToRow (program);
+                }
+                else
+                {
+                    Set_Bank_PRG (BankComp::bankListing, 0);
+                }
             }
 
             break;

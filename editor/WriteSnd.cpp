@@ -1,6 +1,7 @@
 #include "editor/WriteSnd.h"
 
 #include "editor/BankCompLayout.h"
+#include "engine/MidiCntrState.h"
 
 WriteSnd::WriteSnd (int bank, int program, int category, const juce::String& name)
 {
@@ -14,8 +15,11 @@ WriteSnd::WriteSnd (int bank, int program, int category, const juce::String& nam
         auto& button = bankButtons[(size_t) k];
         button = std::make_unique<ZelBut> (caption, k, ZelBut::bankButtonKind);
         button->InitializeMe (85, 111 + 32 * k, 70, 24, false);
-        addAndMakeVisible (*button);
+        addChildComponent (*button);
         button->addChangeListener (this);
+
+        // Bank H is no destination: the plug-in does not keep it.
+        button->setVisible (MidiCntrState::isStoredBank (k));
     }
 
     categoryButton = std::make_unique<ZelBut> ("Category", 6, ZelBut::bankButtonKind);

@@ -11,9 +11,10 @@
 #include <memory>
 
 // The write dialog: where the user picks the place in the synthesizer's
-// memory that the edit buffer is written to (a program grid of the eight
-// banks), and the name and category it is written with (a small program
-// display, lcd, with a rename pop-up). It writes nothing itself.
+// memory that the edit buffer is written to (a program grid of banks A to G;
+// the eighth bank button, H, is hidden: that bank is no destination), and
+// the name and category it is written with (a small program display, lcd,
+// with a rename pop-up). It writes nothing itself.
 //
 // What the hub reads and does (while it is open):
 //   okButton       MainComp::WriteProgram with lcd's programName, category,
@@ -26,7 +27,8 @@
 //                  ChangeName (lcd->programName); clickZone 1: nothing
 // The hub listens to the dialog, okButton, cancelButton and lcd; the dialog
 // does not listen to those three. After building it, the hub copies the
-// state's banks into grid->bankCopies.
+// state's banks A to G into grid->bankCopies (bank H's copy stays unfilled,
+// so no category listing offers it).
 //
 // Message thread only.
 class WriteSnd : public juce::Component,

@@ -59,6 +59,11 @@ MidiCntrState::MidiCntrState() = default;
 
 MidiCntrState::~MidiCntrState()
 {
+    // The input closes first: a dump arriving while the banks are copied for
+    // the file, or a scan answer saving the settings, would race the saves.
+    if (midiPorts != nullptr && midiPorts->inputIndex.load() >= 0)
+        midiPorts->closeDevice (true, midiPorts->inputIndex.load());
+
     // A state that never started holds nothing of the user's: saving it would
     // overwrite the files with empty lists.
     if (! banks.isEmpty())
@@ -67,7 +72,6 @@ MidiCntrState::~MidiCntrState()
         saveBankDataFile();
     }
 
-    // The ports go first, so that no MIDI input arrives while the rest is torn down.
     midiPorts.reset();
     banks.clear();
     editBank.reset();
@@ -134,6 +138,22 @@ void MidiCntrState::InitializeMe()
         for (int i = 0; i < 9; ++i)
             setSettingsEntry (10 + i, latencyDefaults[i]);
     }
+
+    // What start-up corrected goes to the file at once, so that it is what
+    // this instance read: otherwise its correction would count as a change
+    // of its own and, at its shut-down, undo the same entry that another
+    // instance sharing the file has set meanwhile.
+    bool corrected = false;
+
+    {
+        const juce::ScopedLock lock (settingsLock);
+
+        for (int i = 0; i < numSettingsEntries && ! corrected; ++i)
+            corrected = settings[i] != settingsAsSaved[i];
+    }
+
+    if (corrected)
+        ReadWriteIni (1);
 
     latencyRangeId.store (hostIsLogic == 1 ? getSettingsEntryValue (17) : 0);
 

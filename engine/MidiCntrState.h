@@ -170,11 +170,25 @@ public:
     // application-data folder.
     static constexpr int numSettingsEntries = 60;
     static constexpr int numUnusedSettingsEntries = 32;
+    static constexpr int minimumSettingsRecords = 3;         // fewer: the file is damaged
     static constexpr int numStoredBanks = 7;                 // banks A to G; H is never stored
     static constexpr int bankDataBytes = 51200;
     static constexpr const char* bankDataHeadTag = "*TalisarData >";
     static constexpr const char* bankDataTailTag = "< TalisarData";
-    static constexpr int bankDataFileSize = 14 + numStoredBanks * bankDataBytes + 13;
+    static constexpr int bankDataHeadSize = 14;
+    static constexpr int bankDataTailSize = 13;
+    static constexpr int bankDataFileSize = bankDataHeadSize + numStoredBanks * bankDataBytes + bankDataTailSize;
+
+    // Where a bank data file that could not be loaded is kept ("... damaged
+    // 2.dat" and on when such a file is already there), so that the user's
+    // banks in it survive the factory banks that replace it.
+    static constexpr const char* damagedBankDataFileName = "tqquillodata damaged.dat";
+
+    // The settings and ports files are a few hundred bytes; anything larger
+    // than this is not read (the settings count as damaged, the port names
+    // stay as they are).
+    static constexpr juce::int64 maximumSettingsFileSize = 1 << 20;
+    static constexpr juce::int64 maximumPortsFileSize = 1 << 20;
 
     static juce::File getSettingsFolder();
     static juce::File getSettingsFile();   // "tqplugzel.dat"
@@ -185,8 +199,11 @@ public:
     // Defaults only: nothing is read from disk and no port is touched.
     MidiCntrState();
 
-    // Saves the settings and banks A to G, then closes the ports (so no more
-    // input arrives) and deletes what the state owns.
+    // Closes the synthesizer's input (so that no dump lands while the banks
+    // are copied), saves the settings and banks A to G, closes the output and
+    // deletes what the state owns. Both files are written on top of what
+    // they hold then: only what this instance changed replaces what another
+    // instance sharing the folder may have saved meanwhile.
     ~MidiCntrState() override;
 
     // Second-phase start-up, once, right after construction: tables, settings,
@@ -274,6 +291,12 @@ public:
     // programs do nothing while another index is selected.
     static bool isValidBank (int bank) noexcept { return bank >= 0 && bank < 8; }
 
+    // Any thread. Banks A to G, the ones the bank data file keeps: the only
+    // banks the user writes, pastes, loads or fills programs into. Bank H is
+    // refilled with factory programs at every start, so nothing is ever
+    // written into it, in the plug-in or on the synthesizer.
+    static bool isStoredBank (int bank) noexcept { return bank >= 0 && bank < numStoredBanks; }
+
     //==============================================================================
     // Latency (instrument build). Any thread, the audio thread included; no
     // lock. The latency value L in ms for the selected range and the host's
@@ -347,7 +370,9 @@ public:
     //==============================================================================
     // Settings and ports files. ReadWriteIni: 0 read, 1 save, other values only
     // create a missing file. Message thread, or the MIDI input thread for the
-    // save after a scan answer.
+    // save after a scan answer. A save writes the entries this instance
+    // changed since it last read or wrote the file over what the file holds
+    // now, and keeps the file's other entries.
     void ReadWriteIni (int mode);
     void INI_Defaults();
     static juce::String ArrayToString (const juce::StringArray& entries);
@@ -482,8 +507,24 @@ public:
 private:
     void loadBanks();
     void saveBankDataFile();
+    juce::MemoryBlock copyStoredBanks();
     void reopenSavedPort (bool isInput);
-    void writeSettingsFile (const juce::StringArray& entries);
+    void writeSettingsFile();
+
+    // Moves the bank data file aside (damagedBankDataFileName); the file it
+    // now is, or File() when there was none or it could not be moved.
+    static juce::File keepDamagedBankDataFile();
+
+    // The records of a settings file's text, at most maximumRecords of them.
+    static juce::StringArray parseSettingsRecords (const juce::String& text, int maximumRecords);
+    static juce::String settingsFileText (const juce::MemoryBlock& content);
+
+    // What this instance last read from or wrote to the files: an entry or
+    // program that still equals it was not changed here, so a save keeps
+    // what the file holds for it. Guarded by settingsLock; banksAsSaved is
+    // used at start-up and shut-down only.
+    juce::StringArray settingsAsSaved;
+    juce::MemoryBlock banksAsSaved;
     void postParameterChange (int patchParam, int value, HandlerComp::PostOrigin origin);
     void takeSynthesizerValue (int patchParam, int value);
     void handleController (int channel, int controller, int value);

@@ -122,14 +122,25 @@ TEST (FileMan, modeSetsTitleAndPatternsAndActionPicksTheDialog)
 
 TEST (FileMan, saveProposesTheTrimmedNameInTheHomeFolder)
 {
+    // A name from a file or the synthesizer only ever names one visible file
+    // in the home folder.
     struct Case { int mode; const char* name; const char* proposed; };
     const Case cases[] = {
         { 101, "  Lead 1 ", "Lead 1.tqp" },
         { 103, "Program Bank C", "Program Bank C.tqbn" },
-        { 2, "Lead 1", "Lead 1" },                    // no patterns: no extension
-        { 101, "Pad/Str\\Mix", "Pad-Str-Mix.tqp" },   // a name never points into another folder
-        { 101, "../../etc/x", "..-..-etc-x.tqp" },
-        { 2, "..", "--" },
+        { 2, "Lead 1", "Lead 1" },                      // no patterns: no extension
+        { 101, "Pad/Str\\Mix", "Pad-Str-Mix.tqp" },
+        { 101, "../../etc/x", "-..-etc-x.tqp" },
+        { 101, "Bass: Sub", "Bass- Sub.tqp" },
+        { 101, "~", "Talisar Program.tqp" },
+        { 101, "~root/.ssh", "root-.ssh.tqp" },
+        { 101, "~/Lead", "-Lead.tqp" },
+        { 101, ". ~ .Hidden", "Hidden.tqp" },
+        { 101, "Lead~2.0", "Lead~2.0.tqp" },            // inside a name both are plain characters
+        { 101, "", "Talisar Program.tqp" },            // a blank name proposes a visible file
+        { 101, "                        ", "Talisar Program.tqp" },
+        { 101, "Pad\x01\x1f\x7f Keys\t", "Pad Keys.tqp" },
+        { 2, "..", "Talisar Program" },
     };
 
     for (const auto& c : cases)
@@ -137,7 +148,7 @@ TEST (FileMan, saveProposesTheTrimmedNameInTheHomeFolder)
         AnsweredFileMan f;
         f.files.ShowMeOpen (99, c.mode, c.name);
         ASSERT_EQ (f.requests.size(), 1u);
-        EXPECT_EQ (f.requests[0].startingFile, home().getChildFile (c.proposed)) << c.name;
+        EXPECT_EQ (f.requests[0].startingFile.getFileName(), c.proposed) << c.name;
         EXPECT_EQ (f.requests[0].startingFile.getParentDirectory(), home()) << c.name;
     }
 }

@@ -49,6 +49,15 @@ protected:
     {
         return m.size() == 154 && m[4] == 0x03 && m[5] == program;
     }
+
+    // The bytes this process has read from files so far, or -1 where the
+    // system does not count them.
+    static juce::int64 bytesReadByProcess()
+    {
+        const auto io = juce::File ("/proc/self/io").loadFileAsString();
+        const auto line = io.fromFirstOccurrenceOf ("rchar:", false, false).upToFirstOccurrenceOf ("\n", false, false);
+        return line.isEmpty() ? -1 : line.trim().getLargeIntValue();
+    }
 };
 }
 
@@ -129,6 +138,81 @@ TEST_F (MainCompBanks, bankFilesAreSavedAndLoadedThroughTheFileMenu)
     answerMenus ({ 400 });
     report (*hub->bankPanel);
     EXPECT_FALSE (hub->bankPanelVisible);
+}
+
+TEST_F (MainCompBanks, aFileTooLargeForABankIsNotReadAtAll)
+{
+    if (bytesReadByProcess() < 0)
+        GTEST_SKIP() << "the system does not count the bytes a process reads";
+
+    // A sparse file picked by mistake: large, yet cheap to make.
+    const auto file = homeFile ("mistake.syx");
+    file.deleteFile();
+    {
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk());
+        ASSERT_TRUE (out.setPosition (16 << 20));
+        out.writeByte ((char) 0xf7);
+    }
+
+    dialogAnswer = file;
+    const auto before = state.banks[2]->bankData;
+    const auto readBefore = bytesReadByProcess();
+
+    answerMenus ({ 3 });
+    hub->bankPanel->panelCode = BankComp::fileMenuRequested;
+    report (*hub->bankPanel);
+
+    ASSERT_FALSE (dialogs.empty());
+    EXPECT_LT (bytesReadByProcess() - readBefore, 1 << 20) << "the size is checked before the file is read";
+    EXPECT_EQ (state.banks[2]->bankData, before);
+    file.deleteFile();
+}
+
+TEST_F (MainCompBanks, saveDialogsProposeAVisibleFileInTheHomeFolderWhateverTheProgramsName)
+{
+    struct Case { const char* name; const char* proposed; };
+    const Case cases[] = {
+        { "~", "Talisar Program.tqp" },
+        { "~/../Lead", "-..-Lead.tqp" },
+        { "", "Talisar Program.tqp" },
+        { ".profile", "profile.tqp" },
+    };
+
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const juce::String name (c.name);
+        auto words = state.banks[0]->getSlotRecord (3);
+
+        for (int i = 0; i < AutoBank::nameLength; ++i)
+            words.set (AutoBank::nameFirstWord + i, (juce::uint16) (i < name.length() ? name[i] : 0));
+
+        {
+            const juce::ScopedLock lock (state.programDataLock);
+            state.banks[0]->setSlotRecord (3, words);
+            state.editBank->patch = words;
+        }
+
+        // From the grid's program menu and from the top bar's FILE menu.
+        answerMenus ({ HubMenus::gridSaveId });
+        gridReports (ZelGridBase::programMenuRequested, 0, 3);
+        answerMenus ({ HubMenus::saveProgramId });
+        press (*hub->appBar->fileButton);
+
+        ASSERT_EQ (dialogs.size(), 2u);
+
+        for (const auto& dialog : dialogs)
+        {
+            EXPECT_TRUE (dialog.save);
+            EXPECT_EQ (dialog.startingFile.getParentDirectory(), home);
+            EXPECT_EQ (dialog.startingFile.getFileName(), c.proposed);
+        }
+
+        dialogs.clear();
+    }
 }
 
 TEST_F (MainCompBanks, transmittingABankSendsOneStoredProgramPerTickAndReturnsToTheBankBefore)
@@ -443,6 +527,46 @@ TEST_F (MainCompBanks, presetsFillTheSynthesizersSelectedBankAndInitialiseBanks)
 
     EXPECT_EQ (hub->bankPanel->listBank, 6);
     EXPECT_TRUE (takeSentToSynth().empty());
+}
+
+TEST_F (MainCompBanks, noFactoryBankIsOfferedWhileTheSynthesizerIsOnABankThePluginDoesNotKeep)
+{
+    for (const int selected : { 7, 9 })
+    {
+        SCOPED_TRACE (selected);
+        state.selectedBank.store (selected);
+        const auto bankH = state.banks[7]->bankData;
+
+        answerMenus ({ 100 });
+        hub->bankPanel->panelCode = BankComp::presetsMenuRequested;
+        report (*hub->bankPanel);
+
+        int factoryItems = 0;
+
+        for (const auto& item : menusShown.back())
+        {
+            if (item.depth == 1 && item.id >= 100 && item.id <= 899)
+            {
+                ++factoryItems;
+                EXPECT_FALSE (item.enabled) << item.id;
+            }
+            else if (item.depth == 1 && item.id >= 1000)
+            {
+                EXPECT_TRUE (item.enabled) << item.id;
+            }
+        }
+
+        EXPECT_EQ (factoryItems, 7 * 8);
+        EXPECT_EQ (state.banks[7]->bankData, bankH);
+    }
+
+    // On a bank the plug-in keeps they can be chosen.
+    state.selectedBank.store (2);
+    answerMenus ({ 0 });
+    report (*hub->bankPanel);
+
+    for (const auto& item : menusShown.back())
+        EXPECT_TRUE (item.enabled || item.isSubMenu) << item.id;
 }
 
 TEST_F (MainCompBanks, writingStoresTheNamedProgramIntoTheChosenSlot)

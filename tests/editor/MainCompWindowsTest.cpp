@@ -174,6 +174,63 @@ TEST_F (MainCompWindows, theWriteWindowOpensOnTheSynthesizersSlotWithTheEditBuff
     EXPECT_EQ (state.banks[2]->getSlotRecord (5), slotBefore);
 }
 
+TEST_F (MainCompWindows, bankHIsNeverListedNorOfferedAsADestination)
+{
+    // The synthesizer on H:006: bank H is refilled with factory programs at
+    // every start and never stored, so no window lists it or writes into it.
+    state.SEND_BANKch (1, 7);
+    state.selectedProgram.store (5);
+    ASSERT_TRUE (synth.waitUntil ([] (const auto& s) { return s.selectedBank == 7; }));
+    takeSentToSynth();
+
+    // The bank panel lists bank A, with every name it holds and no row taken
+    // for the synthesizer's program.
+    hub->Show_Window (MainComp::bankPanelWindowId, true, 0);
+    auto& panelGrid = hub->bankPanel->grid;
+    EXPECT_EQ (hub->bankPanel->listBank, 0);
+    ASSERT_EQ (panelGrid.rowCount, 128);
+    EXPECT_EQ (panelGrid.selectedRow, -1);
+
+    for (int row = 0; row < panelGrid.rowCount; ++row)
+    {
+        ASSERT_EQ (panelGrid.rowBanks[row], 0);
+        ASSERT_EQ (panelGrid.rowName (row), state.banks[0]->get_ProgramName (row)) << row;
+        ASSERT_TRUE (panelGrid.rowName (row).isNotEmpty()) << row;
+    }
+
+    hub->Show_Window (MainComp::bankPanelWindowId, false, 0);
+
+    // The write dialog proposes A:006, has no button for bank H, and a
+    // category listing holds no program of bank H.
+    press (*hub->appBar->writeButton);
+    ASSERT_NE (hub->writeWindow, nullptr);
+    auto& dialog = *hub->writeWindow;
+    EXPECT_EQ (dialog.lcd->headerText, "A:006");
+    EXPECT_EQ (dialog.grid->rowBanks[0], 0);
+    EXPECT_EQ (dialog.grid->selectedRow, 5);
+
+    for (int k = 0; k < 8; ++k)
+        EXPECT_EQ (dialog.bankButtons[(size_t) k]->isVisible(), k < 7) << k;
+
+    const int categoryOfBankH = state.banks[7]->getSlotWord (0, AutoBank::categoryWord) & 0xFF;
+    dialog.grid->Populate (ZelGrid::categoryListing, categoryOfBankH);
+    ASSERT_GT (dialog.grid->rowCount, 0);
+
+    for (int row = 0; row < dialog.grid->rowCount; ++row)
+        ASSERT_LT (dialog.grid->rowBanks[row], 7) << row;
+
+    press (*dialog.cancelButton);
+
+    // Nothing writes into bank H, in the plug-in or on the synthesizer.
+    const auto pluginH = state.banks[7]->bankData;
+    const auto synthH = synth.getProgram (7, 5);
+    hub->WriteProgram ("Not Kept", 3, 7, 5);
+    hub->SEND_PROGRAM (true, 7, 5, state.banks[0]->getSlotRecord (0), false);
+    EXPECT_EQ (state.banks[7]->bankData, pluginH);
+    EXPECT_TRUE (takeSentToSynth().empty());
+    EXPECT_EQ (synth.getProgram (7, 5), synthH);
+}
+
 TEST_F (MainCompWindows, theWriteWindowsCategoryAndNameClicksReachTheirMenusAndThePopUp)
 {
     setEditName ("Twelve Chars" "Second Line ");

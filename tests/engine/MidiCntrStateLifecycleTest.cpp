@@ -361,6 +361,100 @@ TEST_F (MidiCntrStateLifecycle, stateThatNeverStartedLeavesTheFilesAlone)
     EXPECT_EQ (MidiCntrState::getBankDataFile().getLastModificationTime(), bankFileTime);
 }
 
+TEST_F (MidiCntrStateLifecycle, damagedBankDataFileIsKeptBesideTheFactoryBanksThatReplaceIt)
+{
+    // What one bank of a user's file looks like when the rest was lost: the
+    // tag and bank A alone.
+    auto damaged = patternedBankFile (14 + 51200);
+    memcpy (damaged.getData(), "*TalisarData >", 14);
+    FreshSettingsFolder::writeFile (MidiCntrState::getBankDataFile(), damaged.getData(), damaged.getSize());
+
+    start().reset();
+
+    const auto kept = MidiCntrState::getSettingsFolder().getChildFile ("tqquillodata damaged.dat");
+    EXPECT_EQ (FreshSettingsFolder::read (kept), damaged) << "the user's bytes are still on disk";
+
+    const auto replaced = FreshSettingsFolder::read (MidiCntrState::getBankDataFile());
+    ASSERT_EQ ((int) replaced.getSize(), 358427);
+    EXPECT_EQ (memcmp (static_cast<const char*> (replaced.getData()) + 14, factoryBank (0).getData(), 51200), 0);
+
+    // A file damaged while the plug-in ran is kept too, and never over the
+    // copy kept before.
+    auto state = start();
+    EXPECT_TRUE (state->banks[0]->bankData == factoryBank (0));
+    FreshSettingsFolder::writeFile (MidiCntrState::getBankDataFile(), "damaged", 7);
+    state.reset();
+
+    EXPECT_EQ (FreshSettingsFolder::read (kept), damaged);
+    EXPECT_EQ (FreshSettingsFolder::read (kept.getSiblingFile ("tqquillodata damaged 2.dat")), juce::MemoryBlock ("damaged", 7));
+    EXPECT_EQ (MidiCntrState::getBankDataFile().getSize(), 358427);
+}
+
+TEST_F (MidiCntrStateLifecycle, shutDownClosesTheSynthesizersInputBeforeTheBanksAreCopied)
+{
+    // Virtual devices whose input ports tell when they stop.
+    struct ObservedInputs : public MidiPortLayer
+    {
+        struct Port : public MidiInputPort
+        {
+            Port (std::unique_ptr<MidiInputPort> wrapped, std::function<void()>& stopped)
+                : inner (std::move (wrapped)), onStop (stopped) {}
+
+            void start() override { inner->start(); }
+
+            void stop() override
+            {
+                inner->stop();
+
+                if (onStop)
+                    onStop();
+            }
+
+            std::unique_ptr<MidiInputPort> inner;
+            std::function<void()>& onStop;
+        };
+
+        explicit ObservedInputs (MidiPortLayer& wrapped) : devices (wrapped) {}
+
+        juce::Array<MidiPortInfo> getAvailableDevices (bool isInput) override { return devices.getAvailableDevices (isInput); }
+
+        std::unique_ptr<MidiInputPort> openInput (const juce::String& identifier, juce::MidiInputCallback& callback) override
+        {
+            auto port = devices.openInput (identifier, callback);
+            return port != nullptr ? std::make_unique<Port> (std::move (port), onStop) : nullptr;
+        }
+
+        std::unique_ptr<MidiOutputPort> openOutput (const juce::String& identifier) override { return devices.openOutput (identifier); }
+
+        MidiPortLayer& devices;
+        std::function<void()> onStop;
+    };
+
+    devices.addInput ("Synth");
+    ObservedInputs observed (devices);
+    MidiPortLayer::ScopedOverride inPlace (observed);
+
+    auto state = start();
+    state->midiPorts->updateDeviceList (true);
+    state->open_Device (true, 0);
+    ASSERT_TRUE (state->midiPorts->inputOpen.load());
+
+    // From the moment the input stops, no dump can land in a bank: the
+    // banks must not have been copied for the file before then.
+    int stops = 0;
+    bool bankFileWrittenBeforeTheInputStopped = false;
+    observed.onStop = [&]
+    {
+        ++stops;
+        bankFileWrittenBeforeTheInputStopped = MidiCntrState::getBankDataFile().exists();
+    };
+
+    state.reset();
+    EXPECT_EQ (stops, 1);
+    EXPECT_FALSE (bankFileWrittenBeforeTheInputStopped);
+    EXPECT_TRUE (MidiCntrState::getBankDataFile().existsAsFile());
+}
+
 //==============================================================================
 TEST (HostType, firstMatchingRuleGivesTheType)
 {
