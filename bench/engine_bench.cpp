@@ -61,6 +61,52 @@ static void BM_ProcessorConstructionWithBankFile (benchmark::State& state)
 }
 BENCHMARK (BM_ProcessorConstructionWithBankFile)->Unit (benchmark::kMillisecond);
 
+// A host reopening a project: the whole state chunk (128 programs, the edit
+// buffer, every parameter value) restored on the message thread, with the
+// edit buffer's dump handed to an open output.
+static void BM_RestoreFullState (benchmark::State& state)
+{
+    DiscardingPorts devices;
+    const MidiPortLayer::ScopedOverride inPlace { devices };
+    QuilloAudioProcessor processor;
+    processor.midiCntrState.midiPorts->updateDeviceList (false);
+    processor.midiCntrState.open_Device (false, 0);
+
+    juce::MemoryBlock chunk;
+    processor.getStateInformation (chunk);
+    juce::Array<uint32_t> codes;
+    int restored = 0;
+
+    for (auto _ : state)
+    {
+        processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+
+        if (++restored % 64 == 0)
+        {
+            state.PauseTiming();
+            codes.clearQuick();
+            processor.midiCntrState.takeUpdateCodes (codes);
+
+            while (devices.lastOpened->getNumWaiting() > 0)
+                std::this_thread::yield();
+
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK (BM_RestoreFullState)->Unit (benchmark::kMicrosecond);
+
+// The framework's MIDI device lists, which the start-up reads to reopen the saved ports.
+static void BM_MidiDeviceListing (benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize (juce::MidiInput::getAvailableDevices());
+        benchmark::DoNotOptimize (juce::MidiOutput::getAvailableDevices());
+    }
+}
+BENCHMARK (BM_MidiDeviceListing)->Unit (benchmark::kMillisecond);
+
 static void BM_QueueUpdateCode (benchmark::State& state)
 {
     MidiCntrState controllerState;

@@ -1,5 +1,7 @@
-// Cost of the synthesizer panels: building the front panel, the advanced
-// page and the keyboard strip (set-up and first layout), and repainting the
+// Cost of the plug-in window and the synthesizer panels: opening the window
+// (the first time, and again after it was closed), decoding the pictures,
+// building the front panel, the advanced page and the keyboard strip (set-up
+// and first layout), and repainting the
 // whole front panel after one knob has moved. The panel caches its own
 // drawing (the skin scaled down and the wood pieces) in an image, so after a
 // knob change only the knob's area is drawn again and the rest is copied.
@@ -7,17 +9,78 @@
 #include "controls/AdvCont.h"
 #include "controls/EditorPanel.h"
 #include "controls/KeyBrd.h"
+#include "engine/PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <vector>
 
 namespace
 {
-    // Every embedded picture decoded and held for the whole benchmark, as the
-    // framework's image cache holds them after the window's first opening, so
-    // the figures below are those of building, not of decoding (the first
-    // front panel alone would otherwise decode the 3010 x 888 skin).
+    // Opens the window and closes it again, timing only the opening.
+    void openEditorEachIteration (benchmark::State& state, QuilloAudioProcessor& processor)
+    {
+        for (auto _ : state)
+        {
+            std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+            benchmark::DoNotOptimize (editor.get());
+
+            state.PauseTiming();
+            editor.reset();
+            state.ResumeTiming();
+        }
+    }
+
+    // The first opening of the window in a process: besides building the
+    // window it decodes every picture it shows (the 3010 x 888 skin above
+    // all) and loads the embedded face. It runs once, before anything else
+    // of this program has decoded a picture.
+    void openEditorFirstTime (benchmark::State& state)
+    {
+        QuilloAudioProcessor processor;
+        processor.midiCntrState.splashShown = true;
+        openEditorEachIteration (state, processor);
+    }
+
+    // Opening the window again after it was closed: everything is built
+    // anew from the controller state, the pictures are still decoded.
+    void reopenEditor (benchmark::State& state)
+    {
+        QuilloAudioProcessor processor;
+        processor.midiCntrState.splashShown = true;
+        delete processor.createEditor();
+        openEditorEachIteration (state, processor);
+    }
+
+    // What the first opening spends on decoding: every embedded picture
+    // decoded from its PNG data.
+    void decodeEveryPicture (benchmark::State& state)
+    {
+        for (auto _ : state)
+        {
+            for (const auto& picture : Artwork::all)
+            {
+                int size = 0;
+
+                if (const char* data = ZelResor::getPictureData (picture, size))
+                    benchmark::DoNotOptimize (juce::ImageFileFormat::loadFrom (data, (size_t) size).getWidth());
+            }
+        }
+    }
+
+    void decodePanelSkin (benchmark::State& state)
+    {
+        int size = 0;
+        const char* data = ZelResor::getPictureData (Artwork::panelSkin, size);
+
+        for (auto _ : state)
+            benchmark::DoNotOptimize (juce::ImageFileFormat::loadFrom (data, (size_t) size).getWidth());
+    }
+
+    // Every embedded picture decoded once, as the window's first opening
+    // leaves them, so the figures below are those of building, not of
+    // decoding.
     struct PicturesDecodedOnce
     {
         PicturesDecodedOnce()
@@ -95,20 +158,6 @@ namespace
             buildAllThreeOnce();
     }
 
-    // The first opening of the window in a process also decodes every
-    // picture (the 3010 x 888 skin above all); later openings find them in
-    // the framework's image cache.
-    void buildAllThreeDecodingThePictures (benchmark::State& state)
-    {
-        for (auto _ : state)
-        {
-            state.PauseTiming();
-            juce::ImageCache::releaseUnusedImages();
-            state.ResumeTiming();
-            buildAllThreeOnce();
-        }
-    }
-
     // The window's area holding the panel, painted the way the window paints
     // it, so the panel's cached image is used.
     void repaintFrontPanelAfterKnobMove (benchmark::State& state)
@@ -168,10 +217,13 @@ namespace
     }
 }
 
+BENCHMARK (openEditorFirstTime)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (reopenEditor)->Unit (benchmark::kMillisecond);
+BENCHMARK (decodeEveryPicture)->Unit (benchmark::kMillisecond);
+BENCHMARK (decodePanelSkin)->Unit (benchmark::kMillisecond);
 BENCHMARK (buildFrontPanel)->Unit (benchmark::kMillisecond);
 BENCHMARK (buildAdvancedPage)->Unit (benchmark::kMillisecond);
 BENCHMARK (buildKeyboardStrip)->Unit (benchmark::kMillisecond);
 BENCHMARK (buildAllThree)->Unit (benchmark::kMillisecond);
-BENCHMARK (buildAllThreeDecodingThePictures)->Unit (benchmark::kMillisecond);
 BENCHMARK (repaintFrontPanelAfterKnobMove)->Arg (100)->Arg (65)->Unit (benchmark::kMillisecond);
 BENCHMARK (repaintFrontPanelUncached)->Unit (benchmark::kMillisecond);

@@ -17,6 +17,18 @@ set(QUILLO_JUCE_DEFINITIONS
     JUCE_FORCE_USE_LEGACY_PARAM_IDS=1
     JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
 
+# A small VST3 host of our own (the host tests, the host benchmark) compiles
+# the framework with hosting switched on and knows where the bundles are.
+set(QUILLO_HOST_DEFINITIONS
+    JUCE_PLUGINHOST_VST3=1
+    JUCE_PLUGINHOST_LADSPA=0
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_MODAL_LOOPS_PERMITTED=1
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    QUILLO_INSTRUMENT_VST3="$<GENEX_EVAL:$<TARGET_PROPERTY:QuilloInstrument_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>"
+    QUILLO_CONTROL_VST3="$<GENEX_EVAL:$<TARGET_PROPERTY:QuilloControl_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>")
+
 set(QUILLO_WARNING_OPTIONS -Wall -Wextra -Wno-unused-parameter)
 
 function(quillo_our_sources out_var)

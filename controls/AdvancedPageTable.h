@@ -6,6 +6,7 @@
 // derived from the same rows, so the page and the range tables cannot disagree.
 
 #include "controls/FrontPanelTable.h"
+#include "data/WordRanges.h"
 
 #include <array>
 
@@ -37,10 +38,13 @@ namespace AdvancedPageTable
         }
 
         // Ids 17 to 66 belong to the front panel; the page creates a control
-        // for each and nothing more, but its range tables still hold them.
-        constexpr PanelControlRow frontPanelWord (int id, int minValue, int maxValue)
+        // for each and nothing more, but its range tables still hold them:
+        // the whole 16-bit word for 17 to 45, the synthesizer's own range
+        // for the others.
+        constexpr PanelControlRow frontPanelWord (int id)
         {
-            return row (id, "", 0, 0, minValue, maxValue, {}, ControlState::unused);
+            const auto range = id <= 45 ? WordRanges::Range { 0, 65535 } : WordRanges::forWord (id);
+            return row (id, "", 0, 0, range.minValue, range.maxValue, {}, ControlState::unused);
         }
     }
 
@@ -65,32 +69,32 @@ namespace AdvancedPageTable
         // Its rectangle lies just below the page; the page keeps it hidden.
         detail::row (16, "Pre Ptcb Up Amt", 201, 16, 0, 65535, { 670, 444, 60, 15 }, ControlState::hidden),
 
-        detail::frontPanelWord (17, 0, 65535), detail::frontPanelWord (18, 0, 65535),
-        detail::frontPanelWord (19, 0, 65535), detail::frontPanelWord (20, 0, 65535),
-        detail::frontPanelWord (21, 0, 65535), detail::frontPanelWord (22, 0, 65535),
-        detail::frontPanelWord (23, 0, 65535), detail::frontPanelWord (24, 0, 65535),
-        detail::frontPanelWord (25, 0, 65535), detail::frontPanelWord (26, 0, 65535),
-        detail::frontPanelWord (27, 0, 65535), detail::frontPanelWord (28, 0, 65535),
-        detail::frontPanelWord (29, 0, 65535), detail::frontPanelWord (30, 0, 65535),
-        detail::frontPanelWord (31, 0, 65535), detail::frontPanelWord (32, 0, 65535),
-        detail::frontPanelWord (33, 0, 65535), detail::frontPanelWord (34, 0, 65535),
-        detail::frontPanelWord (35, 0, 65535), detail::frontPanelWord (36, 0, 65535),
-        detail::frontPanelWord (37, 0, 65535), detail::frontPanelWord (38, 0, 65535),
-        detail::frontPanelWord (39, 0, 65535), detail::frontPanelWord (40, 0, 65535),
-        detail::frontPanelWord (41, 0, 65535), detail::frontPanelWord (42, 0, 65535),
-        detail::frontPanelWord (43, 0, 65535), detail::frontPanelWord (44, 0, 65535),
-        detail::frontPanelWord (45, 0, 65535),
-        detail::frontPanelWord (46, 0, 3), detail::frontPanelWord (47, 2, 7),
-        detail::frontPanelWord (48, 2, 7), detail::frontPanelWord (49, 0, 3),
-        detail::frontPanelWord (50, 2, 7), detail::frontPanelWord (51, 2, 7),
-        detail::frontPanelWord (52, 0, 3), detail::frontPanelWord (53, 2, 7),
-        detail::frontPanelWord (54, 2, 7), detail::frontPanelWord (55, 2, 7),
-        detail::frontPanelWord (56, 0, 1), detail::frontPanelWord (57, 0, 1),
-        detail::frontPanelWord (58, 0, 1), detail::frontPanelWord (59, 0, 1),
-        detail::frontPanelWord (60, 0, 1), detail::frontPanelWord (61, 0, 1),
-        detail::frontPanelWord (62, 0, 1), detail::frontPanelWord (63, 0, 1),
-        detail::frontPanelWord (64, 0, 1), detail::frontPanelWord (65, 0, 1),
-        detail::frontPanelWord (66, 0, 1),
+        detail::frontPanelWord (17), detail::frontPanelWord (18),
+        detail::frontPanelWord (19), detail::frontPanelWord (20),
+        detail::frontPanelWord (21), detail::frontPanelWord (22),
+        detail::frontPanelWord (23), detail::frontPanelWord (24),
+        detail::frontPanelWord (25), detail::frontPanelWord (26),
+        detail::frontPanelWord (27), detail::frontPanelWord (28),
+        detail::frontPanelWord (29), detail::frontPanelWord (30),
+        detail::frontPanelWord (31), detail::frontPanelWord (32),
+        detail::frontPanelWord (33), detail::frontPanelWord (34),
+        detail::frontPanelWord (35), detail::frontPanelWord (36),
+        detail::frontPanelWord (37), detail::frontPanelWord (38),
+        detail::frontPanelWord (39), detail::frontPanelWord (40),
+        detail::frontPanelWord (41), detail::frontPanelWord (42),
+        detail::frontPanelWord (43), detail::frontPanelWord (44),
+        detail::frontPanelWord (45),
+        detail::frontPanelWord (46), detail::frontPanelWord (47),
+        detail::frontPanelWord (48), detail::frontPanelWord (49),
+        detail::frontPanelWord (50), detail::frontPanelWord (51),
+        detail::frontPanelWord (52), detail::frontPanelWord (53),
+        detail::frontPanelWord (54), detail::frontPanelWord (55),
+        detail::frontPanelWord (56), detail::frontPanelWord (57),
+        detail::frontPanelWord (58), detail::frontPanelWord (59),
+        detail::frontPanelWord (60), detail::frontPanelWord (61),
+        detail::frontPanelWord (62), detail::frontPanelWord (63),
+        detail::frontPanelWord (64), detail::frontPanelWord (65),
+        detail::frontPanelWord (66),
 
         detail::inert (67, "Release on/off", 58, 1),
         detail::inert (68, "Glide on/off", 58, 1),
@@ -258,7 +262,8 @@ namespace AdvancedPageTable
         detail::label ("A CONTROL NO.", 831, 80),
         detail::label ("GATE DESTINATION", 831, 140),
         detail::label ("GATE CONTROL NO.", 831, 180),
-        detail::label ("DIRECTION", 831, 200, 1),
+        // Beside the gate's direction button, clear of the controller box above.
+        detail::label ("DIRECTION", 831, 220, 1),
         detail::label ("A LFO S&H", 831, 240, 1),
         detail::label ("GATE LFO", 831, 240, 2, 124),
         detail::title ("KEYBOARD / TS MEMORY", 670, 284),

@@ -51,8 +51,10 @@ namespace ControlFormulas
         return currentValue;
     }
 
-    // The value box's title is its top 18 pixels, unscaled.
-    inline bool isValueBoxTitle (int y) { return y <= 17; }
+    // The value box's title is its top 18 pixels at scale 1, and as many
+    // more or fewer as the box is drawn larger or smaller, so every row of
+    // the drawn box opens the menu.
+    inline bool isValueBoxTitle (int y, float scale) { return y < std::max (1, scaled (18, scale)); }
 
     // Knob filmstrip frame (60 frames) for a value, in double precision.
     inline int knobFrame (int value, int minValue, int valueRange)

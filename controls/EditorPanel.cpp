@@ -130,12 +130,14 @@ void EditorPanel::ScaleMe (float newScale)
         touchSurface->setBounds (scaledRect (touchSurfaceBounds, scale));
     }
 
-    // The cells keep the width and height they were built with; only the
-    // font follows the scale.
+    // The cells and their font follow the scale together, so the four cells
+    // always share the read-out's own width.
     if (touchReadout != nullptr)
     {
-        touchReadout->setBounds (scaledRect (touchReadoutBounds, scale));
-        touchReadout->fontSize = 12.0f * scale;
+        touchReadout->bounds = scaledRect (touchReadoutBounds, scale);
+        touchReadout->scale = scale;
+        touchReadout->setBounds (touchReadout->bounds);
+        touchReadout->repaint();
     }
 }
 

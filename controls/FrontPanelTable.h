@@ -5,6 +5,8 @@
 // Entry n is the control with id n, which is also the PatchRecord word
 // (patchParam) it edits; its name text is that word's name.
 
+#include "data/WordRanges.h"
+
 #include <cstddef>
 #include <iterator>
 
@@ -71,10 +73,13 @@ namespace FrontPanelTable
             return { id, name, 0, displayCode, 0, 0, false, {}, ControlState::hidden };
         }
 
+        // A shown control covers exactly the values the synthesizer uses
+        // for its word.
         constexpr PanelControlRow shown (int id, const char* name, int controlType, int displayCode,
-                                         int maxValue, ControlRect bounds)
+                                         ControlRect bounds)
         {
-            return { id, name, controlType, displayCode, 0, maxValue, true, bounds, ControlState::shown };
+            const auto range = WordRanges::forWord (id);
+            return { id, name, controlType, displayCode, range.minValue, range.maxValue, true, bounds, ControlState::shown };
         }
     }
 
@@ -98,56 +103,56 @@ namespace FrontPanelTable
         detail::holder (15, "Pot Map 4 amt", 3),
         detail::holder (16, "Pre Ptcb Up Amt", 16),
 
-        detail::shown (17, "LFO Rate",         3, 17, 255, { 49, 66, 66, 66 }),
-        detail::shown (18, "Glide Rate",       5, 17, 255, { 60, 366, 44, 55 }),
-        detail::shown (19, "Mod Wheel Amt",    5, 17, 255, { 158, 366, 44, 55 }),
-        detail::shown (20, "Pedal Amt",        5, 17, 255, { 255, 366, 44, 55 }),
-        detail::shown (21, "Osc 2 Freq",       3, 18, 255, { 433, 66, 66, 66 }),
-        detail::shown (22, "Osc 3 Freq",       3, 18, 255, { 527, 66, 66, 66 }),
-        detail::shown (23, "Osc 1 Wave",       5, 17, 255, { 350, 274, 44, 55 }),
-        detail::shown (24, "Osc 2 Wave",       5, 17, 255, { 444, 274, 44, 55 }),
-        detail::shown (25, "Osc 3 Wave",       5, 17, 255, { 538, 274, 44, 55 }),
-        detail::shown (26, "Filter Spacing",   5, 18, 255, { 1106, 152, 44, 55 }),
-        detail::shown (27, "Ext Audio",        5, 17, 255, { 949, 76, 44, 55 }),
-        detail::shown (28, "Osc 1 level",      5, 17, 255, { 949, 152, 44, 55 }),
-        detail::shown (29, "Osc 2 level",      5, 17, 255, { 949, 224, 44, 55 }),
-        detail::shown (30, "Osc 3 level",      5, 17, 255, { 949, 297, 44, 55 }),
-        detail::shown (31, "Noise level",      5, 17, 255, { 949, 370, 44, 55 }),
-        detail::shown (32, "Filter Cutoff",    3, 17, 255, { 1095, 65, 66, 66 }),
-        detail::shown (33, "Filter Res",       5, 17, 255, { 1106, 224, 44, 55 }),
-        detail::shown (34, "Filter Env Amt",   5, 18, 255, { 1204, 370, 44, 55 }),
-        detail::shown (35, "Filter kb Amt",    5, 17, 255, { 1106, 297, 44, 55 }),
-        detail::shown (36, "Head Phone Amt",   5, 17, 255, { 1400, 224, 44, 55 }),
-        detail::shown (37, "Filter Attack",    5, 17, 255, { 1204, 76, 44, 55 }),
-        detail::shown (38, "Filter Decay",     5, 17, 255, { 1204, 152, 44, 55 }),
-        detail::shown (39, "Filter Sustain",   5, 17, 255, { 1204, 224, 44, 55 }),
-        detail::shown (40, "Filter Release",   5, 17, 255, { 1204, 297, 44, 55 }),
-        detail::shown (41, "Volume Attack",    5, 17, 255, { 1300, 76, 44, 55 }),
-        detail::shown (42, "Volume Decay",     5, 17, 255, { 1300, 152, 44, 55 }),
-        detail::shown (43, "Volume Sustain",   5, 17, 255, { 1300, 224, 44, 55 }),
-        detail::shown (44, "Volume Release",   5, 17, 255, { 1300, 297, 44, 55 }),
-        detail::shown (45, "Master Volume",    3, 17, 255, { 1389, 65, 66, 66 }),
-        detail::shown (46, "LFO Sync",         9, 46, 3, { 52, 168, 60, 60 }),
-        detail::shown (47, "Wheel Src",        9, 47, 5, { 150, 69, 60, 60 }),
-        detail::shown (48, "Wheel Dst",        9, 48, 5, { 150, 168, 60, 60 }),
-        detail::shown (49, "Wheel Shaping",    9, 49, 3, { 150, 266, 60, 60 }),
-        detail::shown (50, "Pedal Src",        9, 47, 5, { 247, 69, 60, 60 }),
-        detail::shown (51, "Pedal Dst",        9, 48, 5, { 247, 168, 60, 60 }),
-        detail::shown (52, "Pedal Shaping",    9, 49, 3, { 247, 266, 60, 60 }),
-        detail::shown (53, "Octave osc 1",     9, 53, 5, { 342, 168, 60, 60 }),
-        detail::shown (54, "Octave osc 2",     9, 53, 5, { 436, 168, 60, 60 }),
-        detail::shown (55, "Octave osc 3",     9, 53, 5, { 530, 168, 60, 60 }),
-        detail::shown (56, "Osc 1-2 Sync",   112, 58, 1, { 361, 362, 40, 50 }),
-        detail::shown (57, "Osc 3-1 FM",     112, 58, 1, { 419, 362, 40, 50 }),
-        detail::shown (58, "Osc 3 KB Ctrl",  112, 56, 1, { 491, 362, 40, 50 }),
-        detail::shown (59, "Osc 3 Freq",     112, 59, 1, { 549, 362, 40, 50 }),
-        detail::shown (60, "Ext Audio on/off", 113, 58, 1, { 1014, 88, 50, 34 }),
-        detail::shown (61, "Osc 1 on/off",   113, 58, 1, { 1014, 164, 50, 34 }),
-        detail::shown (62, "Osc 2 on/off",   113, 58, 1, { 1014, 236, 50, 34 }),
-        detail::shown (63, "Osc 3 on/off",   113, 58, 1, { 1014, 309, 50, 34 }),
-        detail::shown (64, "noise on/off",   113, 58, 1, { 1014, 382, 50, 34 }),
-        detail::shown (65, "Filter Mode",    111, 65, 1, { 1102, 382, 50, 44 }),
-        detail::shown (66, "Env KB Gate",    111, 66, 1, { 1286, 382, 70, 44 }),
+        detail::shown (17, "LFO Rate",         3, 17, { 49, 66, 66, 66 }),
+        detail::shown (18, "Glide Rate",       5, 17, { 60, 366, 44, 55 }),
+        detail::shown (19, "Mod Wheel Amt",    5, 17, { 158, 366, 44, 55 }),
+        detail::shown (20, "Pedal Amt",        5, 17, { 255, 366, 44, 55 }),
+        detail::shown (21, "Osc 2 Freq",       3, 18, { 433, 66, 66, 66 }),
+        detail::shown (22, "Osc 3 Freq",       3, 18, { 527, 66, 66, 66 }),
+        detail::shown (23, "Osc 1 Wave",       5, 17, { 350, 274, 44, 55 }),
+        detail::shown (24, "Osc 2 Wave",       5, 17, { 444, 274, 44, 55 }),
+        detail::shown (25, "Osc 3 Wave",       5, 17, { 538, 274, 44, 55 }),
+        detail::shown (26, "Filter Spacing",   5, 18, { 1106, 152, 44, 55 }),
+        detail::shown (27, "Ext Audio",        5, 17, { 949, 76, 44, 55 }),
+        detail::shown (28, "Osc 1 level",      5, 17, { 949, 152, 44, 55 }),
+        detail::shown (29, "Osc 2 level",      5, 17, { 949, 224, 44, 55 }),
+        detail::shown (30, "Osc 3 level",      5, 17, { 949, 297, 44, 55 }),
+        detail::shown (31, "Noise level",      5, 17, { 949, 370, 44, 55 }),
+        detail::shown (32, "Filter Cutoff",    3, 17, { 1095, 65, 66, 66 }),
+        detail::shown (33, "Filter Res",       5, 17, { 1106, 224, 44, 55 }),
+        detail::shown (34, "Filter Env Amt",   5, 18, { 1204, 370, 44, 55 }),
+        detail::shown (35, "Filter kb Amt",    5, 17, { 1106, 297, 44, 55 }),
+        detail::shown (36, "Head Phone Amt",   5, 17, { 1400, 224, 44, 55 }),
+        detail::shown (37, "Filter Attack",    5, 17, { 1204, 76, 44, 55 }),
+        detail::shown (38, "Filter Decay",     5, 17, { 1204, 152, 44, 55 }),
+        detail::shown (39, "Filter Sustain",   5, 17, { 1204, 224, 44, 55 }),
+        detail::shown (40, "Filter Release",   5, 17, { 1204, 297, 44, 55 }),
+        detail::shown (41, "Volume Attack",    5, 17, { 1300, 76, 44, 55 }),
+        detail::shown (42, "Volume Decay",     5, 17, { 1300, 152, 44, 55 }),
+        detail::shown (43, "Volume Sustain",   5, 17, { 1300, 224, 44, 55 }),
+        detail::shown (44, "Volume Release",   5, 17, { 1300, 297, 44, 55 }),
+        detail::shown (45, "Master Volume",    3, 17, { 1389, 65, 66, 66 }),
+        detail::shown (46, "LFO Sync",         9, 46, { 52, 168, 60, 60 }),
+        detail::shown (47, "Wheel Src",        9, 47, { 150, 69, 60, 60 }),
+        detail::shown (48, "Wheel Dst",        9, 48, { 150, 168, 60, 60 }),
+        detail::shown (49, "Wheel Shaping",    9, 49, { 150, 266, 60, 60 }),
+        detail::shown (50, "Pedal Src",        9, 47, { 247, 69, 60, 60 }),
+        detail::shown (51, "Pedal Dst",        9, 48, { 247, 168, 60, 60 }),
+        detail::shown (52, "Pedal Shaping",    9, 49, { 247, 266, 60, 60 }),
+        detail::shown (53, "Octave osc 1",     9, 53, { 342, 168, 60, 60 }),
+        detail::shown (54, "Octave osc 2",     9, 53, { 436, 168, 60, 60 }),
+        detail::shown (55, "Octave osc 3",     9, 53, { 530, 168, 60, 60 }),
+        detail::shown (56, "Osc 1-2 Sync",   112, 58, { 361, 362, 40, 50 }),
+        detail::shown (57, "Osc 3-1 FM",     112, 58, { 419, 362, 40, 50 }),
+        detail::shown (58, "Osc 3 KB Ctrl",  112, 56, { 491, 362, 40, 50 }),
+        detail::shown (59, "Osc 3 Freq",     112, 59, { 549, 362, 40, 50 }),
+        detail::shown (60, "Ext Audio on/off", 113, 58, { 1014, 88, 50, 34 }),
+        detail::shown (61, "Osc 1 on/off",   113, 58, { 1014, 164, 50, 34 }),
+        detail::shown (62, "Osc 2 on/off",   113, 58, { 1014, 236, 50, 34 }),
+        detail::shown (63, "Osc 3 on/off",   113, 58, { 1014, 309, 50, 34 }),
+        detail::shown (64, "noise on/off",   113, 58, { 1014, 382, 50, 34 }),
+        detail::shown (65, "Filter Mode",    111, 65, { 1102, 382, 50, 44 }),
+        detail::shown (66, "Env KB Gate",    111, 66, { 1286, 382, 70, 44 }),
     };
 
     static_assert (std::size (controls) == 67, "ids 0 to 66");

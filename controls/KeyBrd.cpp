@@ -95,6 +95,7 @@ void KeyBrd::paintOverChildren (juce::Graphics& g)
 {
     // Over the piano's top edge, as if the lip of the case shaded the keys.
     g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0xc7));
-    const auto area = juce::Rectangle<int> (scaled (32, scale), scaled (32, scale), scaled (1440, scale), scaled (78, scale));
-    g.drawImage (shadowImage, area.getX(), area.getY(), area.getWidth(), area.getHeight(), 0, 0, 1440, 78);
+    const auto& r = keyShadowBounds;
+    const auto area = juce::Rectangle<int> (scaled (r.x, scale), scaled (r.y, scale), scaled (r.w, scale), scaled (r.h, scale));
+    g.drawImage (shadowImage, area.getX(), area.getY(), area.getWidth(), area.getHeight(), 0, 0, r.w, r.h);
 }

@@ -32,6 +32,12 @@ public:
     static constexpr ControlRect pitchWheelBounds { 82, 120, 31, 112 };
     static constexpr ControlRect modWheelBounds { 140, 120, 31, 112 };
     static constexpr ControlRect octaveKeysBounds { 55, 37, 269, 16 };
+
+    // The shadow over the piano's top edge is drawn at this place in the
+    // strip; its picture shades only the piano's columns (pianoBounds), so the
+    // switches and the velocity box beside the piano keep their brightness.
+    static constexpr ControlRect keyShadowBounds { 32, 32, 1440, 78 };
+    static constexpr ControlRect pianoBounds { 250, 32, 1040, 240 };
     static constexpr float octaveKeysScale = 1.2f;
 
     // Loads the pictures, builds the parts with their settings, adds them and

@@ -59,16 +59,16 @@ int PianoPad::FindKey (int x, int y) const
     {
         // Below the black keys: each white key owns the width up to the next
         // white key, so a black key's column answers the white key to its left.
-        for (int c = 0; c <= lastSearchedKey; ++c)
+        for (int c = firstVisibleKey; c <= lastSearchedKey; ++c)
             if (keyRects.x[c] <= x && x < nextX (c))
                 return isBlack[c] != 0 ? c - 1 : c;
 
         return -1;
     }
 
-    // On the black keys' height only drawn keys answer: the top C would
+    // On the black keys' height too only drawn keys answer: the top C would
     // otherwise give way to the C sharp above it, which lies off the keyboard.
-    for (int c = 0; c <= lastVisibleKey; ++c)
+    for (int c = firstVisibleKey; c <= lastVisibleKey; ++c)
     {
         if (! (keyRects.x[c] <= x && x < keyRects.x[c] + keyRects.width[c]))
             continue;
@@ -108,6 +108,7 @@ void PianoPad::NoteON (int k, int)
 
     deliverPendingReport();
     noteStates.set (k, 127);
+    heldByMouse[(size_t) k] = true;
     changeCode = noteOn;
     keyIndex = k;
     sendChangeMessage();

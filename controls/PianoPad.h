@@ -5,7 +5,7 @@
 #include <array>
 
 // The playable keyboard of the keyboard strip: 44 keys from F to C (key
-// indexes 5 to 48 of a 144-key geometry, 12 octaves of 12), 1040 x 245 at
+// indexes 5 to 48 of a 144-key geometry, 12 octaves of 12), 1040 x 240 at
 // scale 1. A press or a glide onto a key that is not yet held reports a note
 // on (changeCode 111, keyIndex); the release reports 112 when any key is held
 // or shows a received note. The piano never clears its held keys itself: the
@@ -24,7 +24,7 @@ public:
     static constexpr int numNoteStates = 128;  // key indexes that can be held or shown
     static constexpr int firstVisibleKey = 5;
     static constexpr int lastVisibleKey = 48;
-    static constexpr int lastSearchedKey = 49; // below the black keys FindKey looks at 0 to 49
+    static constexpr int lastSearchedKey = 49; // below the black keys the top C owns the column of the C sharp above it
 
     // One octave of the geometry at scale 1, by semitone: x offset inside the
     // 280-pixel octave and whether the key is black.
@@ -49,9 +49,10 @@ public:
     // scale, and sets the bounds to baseBounds x scale (each value truncated).
     void ScaleMe (float scale);
 
-    // Key index under a point (component pixels), or -1. Black keys win where
-    // they overlap white keys; below the black keys each white key owns the
-    // whole width up to the next white key.
+    // Key index under a point (component pixels), or -1. Only the drawn keys
+    // (5 to 48) answer. Black keys win where they overlap white keys; below
+    // the black keys each white key owns the whole width up to the next
+    // white key.
     int FindKey (int x, int y) const;
 
     // Note on from the mouse; the second argument is not used.
@@ -80,7 +81,13 @@ public:
     void paint (juce::Graphics& g) override;
 
     juce::Array<int> noteStates;            // 0 up, 127 clicked, 5 to 127 a shown received note
-    juce::Rectangle<float> baseBounds { 250.0f, 32.0f, 1040.0f, 245.0f };
+
+    // The keys the mouse holds. A received note shows on the same keys but
+    // is the synthesizer's or the host's to end: the owner answers 112 by
+    // ending only these.
+    std::array<bool, numNoteStates> heldByMouse {};
+    // As high as its keys, so it ends with the keyboard strip (32 + 240 = 272).
+    juce::Rectangle<float> baseBounds { 250.0f, 32.0f, 1040.0f, 240.0f };
     int changeCode = 0;
     int keyIndex = 0;
     KeyRects keyRects;

@@ -96,7 +96,7 @@ void ZelCont::mouseDown (const juce::MouseEvent& e)
     }
     else if (controlType == valueBox)
     {
-        if (isValueBoxTitle (y))
+        if (isValueBoxTitle (y, scale))
             pressed = true;
     }
     else if (controlType >= redHorizontalSwitch && controlType <= whiteHorizontalSwitch)
@@ -145,7 +145,7 @@ void ZelCont::mouseUp (const juce::MouseEvent& e)
         repaint();
     }
 
-    if (controlType == valueBox && pressed && isValueBoxTitle (e.getPosition().y))
+    if (controlType == valueBox && pressed && isValueBoxTitle (e.getPosition().y, scale))
     {
         changeCode = valueBoxMenu;
         sendChangeMessage();
@@ -210,7 +210,9 @@ void ZelCont::paint (juce::Graphics& g)
         case smallKnob:
         {
             const int side = controlType == bigKnob ? 66 : 44;
-            const int textTop = controlType == bigKnob ? 30 : 22;
+            // A big knob's text box runs past its bottom edge; one pixel
+            // higher, the digits end inside the knob's own rectangle.
+            const int textTop = controlType == bigKnob ? 29 : 22;
             g.drawImage (filmstrip, 0, 0, scaled (side, scale), scaled (side, scale),
                          Artwork::knobStrip.frameStride * frameIndex, 0, 56, 56);
             g.setColour (juce::Colours::white);

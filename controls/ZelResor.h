@@ -7,16 +7,17 @@
 
 // The shared widget images. One set lives while any widget holds it (widgets
 // keep a juce::SharedResourcePointer<ZelResor>); every picture is decoded once
-// through the framework's image cache and shared by all widgets, so painting
-// never decodes. Holding the set also keeps the embedded "Arial" face in use
+// in the plug-in's life and shared by all widgets and all windows, so neither
+// painting nor opening the window again decodes. Holding the set also keeps the embedded "Arial" face in use
 // (QuilloLookAndFeel), so every widget's text has the width the layout expects.
 class ZelResor
 {
 public:
     ZelResor();
 
-    // A picture of the artwork table, through the framework's image cache;
-    // an invalid image when the embedded data has no such picture.
+    // Any thread. A picture of the artwork table, decoded at its first use
+    // and kept until the framework shuts down; an invalid image when the
+    // embedded data has no such picture.
     static juce::Image getPicture (const PictureSpec& picture);
 
     // The raw embedded PNG data of a picture; nullptr when there is none.

@@ -86,8 +86,10 @@ void MIDI_Setup::SetPortLists (const juce::StringArray& inputDeviceNames, const 
 
 void MIDI_Setup::SetPortState (int inputIndex, int outputIndex, int thirdIndex, bool inputOpen, bool outputOpen)
 {
-    inputRow = inputIndex + 1;
-    outputRow = outputIndex + 1;
+    // The port control keeps the index of a port it has closed, so a port
+    // that is not open shows as "NONE".
+    inputRow = inputOpen ? inputIndex + 1 : 0;
+    outputRow = outputOpen ? outputIndex + 1 : 0;
     thirdRow = thirdIndex + 1;
     inputOpenLed = inputOpen;
     outputOpenLed = outputOpen;

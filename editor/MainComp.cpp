@@ -64,11 +64,6 @@ void MainComp::Constuct()
 {
     auto& state = *midiCntrState;
 
-    // A window opened during an unfinished transfer starts idle.
-    state.transferRunning.store (false);
-    state.bankReceiving.store (false);
-    state.timedJobActive = false;
-
     appBar = std::make_unique<AppBar>();
     addAndMakeVisible (*appBar);
     appBar->setBounds (0, 0, baseWidth, topBarHeight);
@@ -154,6 +149,9 @@ void MainComp::Constuct()
 
     state.splashShown = true;
 
+    // A window opened while a transfer runs shows it; the run goes on as it was.
+    followTransferRun();
+
     // Update codes from the other threads are looked for on this timer; the
     // first look also shows what was queued while no window was open.
     updatesWaiting.store (true);
@@ -176,7 +174,14 @@ void MainComp::ResizePanels()
 
     const int w = getWidth();
     const int h = getHeight();
-    scale = (float) w / (float) baseWidth;
+
+    // The front panel and the keyboard strip scale together by the smaller
+    // of what the width and the height allow, so both always lie inside the
+    // window whatever shape the host gives it.
+    const int stackedHeight = panelHeight + (keyboardVisible ? KeyBrd::stripHeight : 0);
+    const int panelAreaWidth = bankPanelVisible ? w - bankPanelWidth : w;
+    scale = juce::jmax (minimumScale, juce::jmin ((float) panelAreaWidth / (float) baseWidth,
+                                                  (float) (h - topBarHeight) / (float) stackedHeight));
 
     if (appBar != nullptr)
         appBar->setSize (w, topBarHeight);
@@ -184,14 +189,13 @@ void MainComp::ResizePanels()
     if (bankPanel == nullptr || editorPanel == nullptr || advancedPage == nullptr)
         return;
 
+    const int keyboardHeight = keyboardVisible ? scaled (KeyBrd::stripHeight, scale) : 0;
+    int panelAreaHeight = scaled (panelHeight, scale);
+
     if (bankPanelVisible)
     {
         bankPanel->setBounds (0, topBarHeight, bankPanelWidth, panelHeight);
-        // A window no wider than the bank panel would leave the front panel
-        // no width at all; it keeps a sliver, so the keyboard's offset below
-        // (500 / scale) stays finite.
-        scale = juce::jmax (minimumScale, (float) (w - bankPanelWidth) / (float) baseWidth);
-        editorPanel->setBounds (bankPanelWidth, topBarHeight, scaled (baseWidth, scale), scaled (panelHeight, scale));
+        editorPanel->setBounds (bankPanelWidth, topBarHeight, scaled (baseWidth, scale), panelAreaHeight);
         editorPanel->ScaleMe (scale);
     }
     else
@@ -200,27 +204,48 @@ void MainComp::ResizePanels()
 
         if (advancedVisible)
         {
+            // The page keeps its own 1000 x 444 pixels and is drawn smaller
+            // as a whole when the window cannot hold it beside the keyboard.
+            const float pageScale = juce::jmax (minimumScale,
+                                                juce::jmin (1.0f, (float) w / (float) advancedPageWidth,
+                                                            (float) (h - topBarHeight - keyboardHeight) / (float) panelHeight));
+            const int x = juce::jmax (0, (w - scaled (advancedPageWidth, pageScale)) / 2);
+
             editorPanel->setVisible (false);
             advancedPage->setAlwaysOnTop (false);
             advancedPage->setAlwaysOnTop (true);
-            advancedPage->setBounds (juce::jmax (0, (w - advancedPageWidth) / 2), topBarHeight,
-                                     advancedPageWidth, panelHeight);
+
+            if (pageScale < 1.0f)
+            {
+                advancedPage->setBounds (0, 0, advancedPageWidth, panelHeight);
+                advancedPage->setTransform (juce::AffineTransform::scale (pageScale).translated ((float) x, (float) topBarHeight));
+            }
+            else
+            {
+                advancedPage->setTransform ({});
+                advancedPage->setBounds (x, topBarHeight, advancedPageWidth, panelHeight);
+            }
+
             advancedPage->setVisible (true);
+            panelAreaHeight = juce::jmax (panelAreaHeight, scaled (panelHeight, pageScale));
         }
         else
         {
-            editorPanel->setBounds (0, topBarHeight, scaled (baseWidth, scale), scaled (panelHeight, scale));
+            editorPanel->setBounds (0, topBarHeight, scaled (baseWidth, scale), panelAreaHeight);
             editorPanel->ScaleMe (scale);
         }
     }
 
+    // The strip lies right under the panel at every scale (the top bar does
+    // not scale, so the strip's own 467 times the scale would overlap the
+    // panel below scale 1).
     if (keyboardVisible && keyboard != nullptr)
     {
         const float x = bankPanelVisible ? (float) (int) ((float) bankPanelWidth / scale) : 0.0f;
         keyboard->baseBounds = { x, (float) keyboardY, (float) KeyBrd::stripWidth, (float) KeyBrd::stripHeight };
-        keyboard->setBounds (keyboard->baseBounds.toNearestInt());
         keyboard->scale = scale;
-        keyboard->setBounds (PanelLayout::scaledRect (keyboard->baseBounds, scale));
+        keyboard->setBounds (scaled (x, scale), topBarHeight + panelAreaHeight,
+                             scaled (KeyBrd::stripWidth, scale), keyboardHeight);
         keyboard->ScaleMe (scale);
     }
 

@@ -77,9 +77,6 @@ public:
         writeButtonId = 969
     };
 
-    // timedJobKind, the value of MidiCntrState::timedJob.
-    enum TimedJobs { bankTransmitJob = 100, bankTransmitAllJob = 150, automationSendJob = 199 };
-
     // Caller codes of CategoryPopup.
     enum CategoryCallers
     {
@@ -99,8 +96,6 @@ public:
     static constexpr int advancedPageWidth = 1000;
     static constexpr int splashMs = 1500;
     static constexpr float minimumScale = 0.01f;
-    static constexpr int automationTickMs = 50;
-    static constexpr int transmitTickMs = 100;
     // How often the message thread looks for update codes queued on other threads.
     static constexpr int updatePollMs = 10;
 
@@ -183,9 +178,17 @@ public:
     void BankPopupMIDI (int);
     void BankPopupPresets();
 
-    // Bank transfers and the automation send, one step per top-bar tick.
+    // The window's side of a bank transfer or the automation send; the run
+    // itself belongs to the controller state (MidiCntrState::transferRun)
+    // and goes on whether or not a window is open. While a run is shown, the
+    // top bar's timer ticks and each tick shows the run as it is now:
+    // AppTimerCallback puts the progress overlay up (with CANCEL for a bank
+    // transfer), moves it, and takes it down once the run has ended.
     void AppTimerCallback();
+    // Shows one step of a bank transfer: the program sent or received last.
     void Transmit_Program_From_Bank (int bank, int program);
+    // Cancels the run under way, if any (a bank transfer then returns the
+    // synthesizer to its bank), and takes the overlay down.
     void hideProgressBar();
 
     //==============================================================================
@@ -249,9 +252,6 @@ public:
     std::unique_ptr<AutoBank> clipboard;
     bool clipboardValid = false;
     bool useLoadedData = false;
-    // The bank the synthesizer returns to when a run ends: the one it had
-    // when the bank transfer (or the automation send) began.
-    int progressEndBank = 0;
     float scale = 1.0f;
     juce::Array<int> automationIds;
     juce::Array<int> automationValues;
@@ -283,7 +283,11 @@ private:
     // A note message for the host's MIDI out and the synthesizer's port.
     void playKeyboardNote (juce::uint8 status, int note, int velocity);
     void startTransfer (const HubMenus::BankMidiChoice& choice);
+    // Puts the overlay up for a run under way and keeps the top bar's timer
+    // ticking for it.
+    void followTransferRun();
     void createProgressBar (bool withCancel);
+    void showTransferStep (int bank, int program);
     // The state's banks 0 to numBanks - 1 into a grid's display copies.
     void copyBanksInto (ZelGridBase& grid, int numBanks) const;
     int runMenu (juce::PopupMenu& menu, juce::Component* target = nullptr);

@@ -220,13 +220,8 @@ void MainComp::ZelButAct (int buttonId)
                 automationValues.add (keyboard->releaseSwitch.currentValue);
                 automationValues.add (keyboard->glideSwitch.currentValue);
 
-                // Its end re-selects a bank on the synthesizer: the one it has now.
-                progressEndBank = state.selectedBank.load();
-                state.timedJob = automationSendJob;
-                state.timedStep.store (0);
-                state.timedBank.store (0);
-                state.timedJobActive = true;
-                appBar->startTimer (automationTickMs);
+                if (state.transferRun->startAutomationSend (automationIds, automationValues))
+                    followTransferRun();
             }
 
             break;
@@ -387,7 +382,12 @@ void MainComp::SEND_PROGRAM (bool storeToBank, int bank, int program, juce::Arra
         state.editBufferReplaced();
     }
 
-    state.midiPorts->Send_SYSEX (message);
+    // A stored program goes into the bank it was written to, whichever bank
+    // the synthesizer is on.
+    if (storeToBank)
+        state.sendStoredProgram (bank, message);
+    else
+        state.midiPorts->Send_SYSEX (message);
 
     if (refresh)
         Display_Program();

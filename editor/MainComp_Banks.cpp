@@ -230,158 +230,73 @@ void MainComp::createProgressBar (bool withCancel)
 
 void MainComp::startTransfer (const HubMenus::BankMidiChoice& choice)
 {
-    auto& state = *midiCntrState;
-    const int channel = state.midiChannel.load();
+    if (midiCntrState->transferRun->startBankTransfer (choice.mode, choice.bank))
+        followTransferRun();
+}
 
-    createProgressBar (true);
+void MainComp::followTransferRun()
+{
+    const auto run = midiCntrState->transferRun->getProgress();
 
-    state.transferRunning.store (true);
-    state.transferMode.store (choice.mode);
-    progressEndBank = state.selectedBank.load();
+    if (! run.active)
+        return;
 
-    state.SEND_BANKch (channel, choice.bank);
+    if (progressBar == nullptr)
+        createProgressBar (run.cancellable);
 
-    if (choice.isTransmit())
-    {
-        state.timedJob = bankTransmitJob;
-        state.timedStep.store (0);
-        state.timedBank.store (choice.bank);
-        state.timedJobActive = true;
-        appBar->startTimer (transmitTickMs);
-    }
-    else
-    {
-        state.bankReceiving.store (true);
-        state.Dump_Request (AutoBank::storedProgramRequestCommand, 0);
-    }
+    if (! appBar->isTimerRunning() || appBar->getTimerInterval() != run.tickMs)
+        appBar->startTimer (run.tickMs);
 }
 
 void MainComp::AppTimerCallback()
 {
-    auto& state = *midiCntrState;
+    const auto run = midiCntrState->transferRun->getProgress();
 
-    // A tick that was already on its way when a run ended belongs to no run.
-    if (! state.timedJobActive)
+    if (! run.active)
+    {
+        // The run ended (its last step, the last answer, or with no window
+        // open): the overlay goes, and nothing is sent from here.
+        hideProgressBar();
         return;
-
-    if (state.timedJob == automationSendJob)
-    {
-        const int step = state.timedStep.load();
-        const int phase = state.timedBank.load();
-        const int count = automationValues.size();
-
-        if (step == 0 && phase == 0)
-        {
-            createProgressBar (false);
-            state.transferRunning.store (true);
-        }
-        else if (step != count)
-        {
-            if (progressBar != nullptr && count > 0)
-                progressBar->SetProgress ((127 / count) * step, {});
-        }
-        else
-        {
-            hideProgressBar();
-        }
-
-        // Three ticks per parameter: a pause, the change, a pause.
-        if (phase == 0)
-        {
-            state.timedBank.store (1);
-        }
-        else if (phase == 1)
-        {
-            state.PARAMETER_CHANGE (automationIds[step], automationValues[step]);
-            state.timedBank.store (2);
-        }
-        else
-        {
-            state.timedBank.store (0);
-            state.timedStep.store (step + 1);
-        }
     }
-    else if (state.timedJob == bankTransmitJob || state.timedJob == bankTransmitAllJob)
+
+    followTransferRun();
+
+    if (run.job == TransferRun::automationSendJob)
     {
-        Transmit_Program_From_Bank (state.timedBank.load(), state.timedStep.load());
-        ++state.timedStep;
+        if (run.count > 0 && run.step < run.count)
+            progressBar->SetProgress ((127 / run.count) * run.step, {});
+    }
+    else if (run.lastProgram >= 0)
+    {
+        Transmit_Program_From_Bank (run.lastBank, run.lastProgram);
     }
 }
 
 void MainComp::Transmit_Program_From_Bank (int bank, int program)
 {
-    auto& state = *midiCntrState;
+    showTransferStep (bank, program);
+}
 
-    if (program >= AutoBank::numSlots)
-    {
-        hideProgressBar();
-        return;
-    }
-
-    if (! state.midiPorts->outputOpen.load())
-        return;
-
-    const int source = state.selectedBank.load();
-
-    if (MidiCntrState::isValidBank (source))
-    {
-        scratch->setSlotRecord (0, copySlot (*state.banks[source], program));
-        state.midiPorts->Send_SYSEX (scratch->Export_Syx_Bank_Rom_MB (0, program, state.deviceId));
-    }
-
-    if (! state.transferRunning.load())
-        return;
-
+void MainComp::showTransferStep (int bank, int program)
+{
     if (progressBar != nullptr)
         progressBar->SetProgress (program, progressText (bank, program));
-
-    if (program != AutoBank::numSlots - 1)
-        return;
-
-    if (state.transferMode.load() == HubMenus::transmitOneBank)
-    {
-        hideProgressBar();
-    }
-    else if (state.transferMode.load() == HubMenus::transmitAllBanks)
-    {
-        if (bank >= state.banks.size() - 2)
-        {
-            hideProgressBar();
-            return;
-        }
-
-        // The next bank starts at its program 0: the tick that called this
-        // step adds one to the step afterwards.
-        const int next = bank + 1;
-        state.timedBank.store (next);
-        state.timedStep.store (-1);
-        state.SEND_BANKch (state.midiChannel.load(), next);
-    }
 }
 
 void MainComp::hideProgressBar()
 {
-    auto& state = *midiCntrState;
-
-    // The synthesizer goes back to the bank it had when the run began, and
-    // the state's record of its selected bank follows it there.
-    state.selectedBank.store (progressEndBank);
-    state.SEND_BNPR (state.midiChannel.load(), progressEndBank, state.selectedProgram.load(), true, false);
-
-    state.transferRunning.store (false);
-    state.bankReceiving.store (false);
-    state.transferMode.store (HubMenus::noTransfer);
+    // Ends a run the overlay shows (CANCEL); a run that already ended is
+    // not ended again, so a late end code selects nothing on the synthesizer.
+    midiCntrState->transferRun->cancel();
 
     if (progressBar != nullptr)
     {
         progressBar->setVisible (false);
         progressBar->exitModalState (0);
-        progressBar.reset();
+        retire (progressBar);
     }
 
-    if (state.timedJobActive)
-    {
-        state.timedJobActive = false;
+    if (appBar != nullptr)
         appBar->stopTimer();
-    }
 }

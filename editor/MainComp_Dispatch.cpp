@@ -121,10 +121,10 @@ void MainComp::dispatch (juce::ChangeBroadcaster* sender)
         return;
     }
 
-    // Row 20: while a transfer runs, its overlay is modal and its CANCEL
-    // button is the one child left that can report: whatever reaches here
-    // ends the transfer.
-    if (state.transferRunning.load() && progressBar != nullptr)
+    // Row 20: the overlay's CANCEL button ends the transfer. Other senders
+    // that report while the overlay is up (the connection check's answer
+    // among them) go on to their own rows.
+    if (progressBar != nullptr && sender == progressBar->cancelButton)
     {
         hideProgressBar();
         return;
@@ -417,11 +417,14 @@ void MainComp::PianoPad_playing (PianoPad& piano)
     }
     else if (piano.changeCode == PianoPad::allNotesOff)
     {
+        // Only what the mouse played ends here; a note the synthesizer or
+        // the host holds ends with its own note-off.
         for (int k = 0; k < PianoPad::numNoteStates && k < piano.noteStates.size(); ++k)
         {
-            if (piano.noteStates[k] <= 0)
+            if (! piano.heldByMouse[(size_t) k])
                 continue;
 
+            piano.heldByMouse[(size_t) k] = false;
             piano.noteStates.set (k, 0);
             const int note = state.keyboardNoteOffset + k;
 

@@ -170,7 +170,10 @@ void MainComp::Update_From_State (juce::uint32 code)
             break;
 
         case MidiCntrState::UPD_BANK_RECEIVE_ENDED:
-            hideProgressBar();
+            // The engine ended the receive itself. An end code from an earlier
+            // run, drained while another one is under way, ends nothing.
+            if (! midiCntrState->transferRun->isActive())
+                hideProgressBar();
             break;
 
         case MidiCntrState::UPD_BANK_RECEIVE_PROGRESS:
@@ -178,12 +181,11 @@ void MainComp::Update_From_State (juce::uint32 code)
             if (progressBar == nullptr)
                 break;
 
-            const int bank = hi8 (code), program = lo8 (code);
-            const auto text = juce::String::charToString ((juce::juce_wchar) ('A' + bank)) + ":" + juce::String (program + 1);
-            progressBar->SetProgress (program, text);
+            showTransferStep (hi8 (code), lo8 (code));
             break;
         }
 
+        case MidiCntrState::UPD_PROGRAM_STORED:
         case MidiCntrState::UPD_BANK_RECEIVED:
             if (bankPanel != nullptr)
                 Set_Bank_PRG (bankPanel->listMode, bankPanel->listBank);

@@ -283,10 +283,12 @@ void MainComp::Config_MIDI (int command, int value)
         else if (value >= 1 && value <= names.size())
             state.savedPortNames.set (nameIndex, names[value - 1]);
 
-        // Choosing no output only forgets it for the next start: the open
-        // output keeps working while the plug-in runs.
-        if (isInput && ports.inputIndex.load() >= 0)
-            ports.closeDevice (true, ports.inputIndex.load());
+        // The port open so far closes first, so "NONE" silences it: nothing
+        // more goes out (or comes in) until the user chooses a port again.
+        const bool isOpen = isInput ? ports.inputOpen.load() : ports.outputOpen.load();
+
+        if (const int open = isInput ? ports.inputIndex.load() : ports.outputIndex.load(); isOpen && open >= 0)
+            ports.closeDevice (isInput, open);
 
         if (value >= 1)
         {

@@ -85,6 +85,10 @@ void QuilloAudioProcessorEditor::updateParametersFromFilter()
 //==============================================================================
 juce::AudioProcessorEditor* QuilloAudioProcessor::createEditor()
 {
+    // Taken before anything is laid out: a resize stores the window's size.
+    const int width = lastUIWidth, height = lastUIHeight;
+    const auto size = width > 0 && height > 0 ? juce::Point<int> { width, height } : mainDisplayEditorSize();
+
     auto editor = std::make_unique<QuilloAudioProcessorEditor> (*this);
     auto hub = std::make_unique<MainComp> (&midiCntrState);
     hub->Constuct();
@@ -99,7 +103,7 @@ juce::AudioProcessorEditor* QuilloAudioProcessor::createEditor()
 
     editor->setMainComp (std::move (hub));
     editor->setUpResizing();
-    editor->setSize (lastUIWidth, lastUIHeight);
+    editor->setSize (size.x, size.y);
     addChangeListener (editor.get());
 
     return editor.release();

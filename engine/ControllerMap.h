@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/WordRanges.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -203,10 +205,14 @@ namespace ControllerMap
 
         for (const auto& entry : mapOut)
         {
-            // Every value whose message fits in seven bits.
-            const int largest = entry.form == Form::pair ? 255 : entry.form == Form::inverted ? 1 : 127 / entry.step;
+            // Every value the synthesizer uses for the word travels in seven
+            // bits and comes back as itself.
+            const auto range = WordRanges::forWord (entry.patchParam);
 
-            for (int value = 0; value <= largest; ++value)
+            if (entry.form == Form::scaled && range.maxValue * entry.step > 127)
+                return false;
+
+            for (int value = range.minValue; value <= range.maxValue; ++value)
             {
                 const auto out = messagesForWord (entry.patchParam, value);
                 const auto& first = mapIn[out.controller[0]];

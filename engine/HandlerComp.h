@@ -17,7 +17,8 @@ public:
     ~HandlerComp() override;
 
     // Who posted a value. What the synthesizer sent is already in effect on
-    // the synthesizer: the host records it, but it is not sent back.
+    // the synthesizer, and so is a selection the plug-in has just sent it
+    // (SEND_BNPR): the host records it, but it is not sent again.
     // Everything else the system posts is a request that must take effect
     // when the host passes it back (a selection of bank 0 or program 0
     // included).

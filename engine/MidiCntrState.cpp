@@ -55,7 +55,10 @@ void MidiCntrState::ListenerList::callEach (MidiCntrState& state) const noexcept
 }
 
 //==============================================================================
-MidiCntrState::MidiCntrState() = default;
+MidiCntrState::MidiCntrState()
+    : transferRun (std::make_unique<TransferRun> (*this))
+{
+}
 
 MidiCntrState::~MidiCntrState()
 {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "data/AutoBank.h"
+#include "data/WordRanges.h"
 #include "engine/ControllerMap.h"
 #include "engine/HandlerComp.h"
 #include "engine/MIDI_PORTS_Control.h"
 #include "engine/RealtimeHandover.h"
+#include "engine/TransferRun.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
@@ -23,6 +25,27 @@ public:
     virtual ~MidiCntrStateListener() = default;
     virtual void handle_Update (MidiCntrState* state) = 0;
 };
+
+// One row of the host parameters 0 to 55.
+namespace HostParameterRows
+{
+    struct SynthHostParameter
+    {
+        const char* name;
+        int16_t maximum;       // steps above the minimum
+        uint16_t displayCode;
+        int16_t minimum = 0;
+    };
+
+    // A word's host parameter takes the synthesizer's range of that word.
+    constexpr SynthHostParameter word (const char* name, int patchParam, uint16_t displayCode)
+    {
+        const auto range = WordRanges::forWord (patchParam);
+        return { name, (int16_t) range.steps(), displayCode, (int16_t) range.minValue };
+    }
+
+    constexpr SynthHostParameter touch (const char* name) { return { name, 127, 222, 0 }; }
+}
 
 // The controller state: one per plug-in instance, held by the processor. It
 // keeps the banks and the edit buffer, the settings, the MIDI ports, the
@@ -44,9 +67,11 @@ public:
 // echoed and a value that a later program change replaced is not written
 // back. Forwarded controllers, pressure, pitch bend and program changes are
 // posted the same way, and the drain gives controllerValues their raw value
-// before the notification, so setParameter sees no change. Every other post
-// (the editor's selections, SEND_BNPR with sendMidi) takes effect when it
-// comes back, bank 0 and program 0 included. See HandlerComp::PostOrigin.
+// before the notification, so setParameter sees no change. SEND_BNPR's
+// posts are marked the same way: the selection they record has been made
+// already. Every other post (the bank panel's selections, the wheels, the
+// automation send) takes effect when it comes back, bank 0 and program 0
+// included. See HandlerComp::PostOrigin.
 //
 // The controller bytes setParameter sent last (MIDI_PORTS_Control::
 // lastControllerBytes) are forgotten whenever the edit buffer is replaced by
@@ -100,13 +125,11 @@ public:
 
     //==============================================================================
     // Host parameters 0 to 55: the synthesizer parameters (patchParam = index
-    // + 17) and the touch surface's X, Y, A and G.
-    struct SynthHostParameter
-    {
-        const char* name;
-        int16_t maximum;
-        uint16_t displayCode;
-    };
+    // + 17) and the touch surface's X, Y, A and G. A parameter's raw value r
+    // runs from minimum to minimum + maximum and the host sees
+    // (r - minimum) / maximum, so a six-position selector's 2 to 7 fill the
+    // host's whole 0 to 1 in six steps.
+    using SynthHostParameter = HostParameterRows::SynthHostParameter;
 
     static constexpr int numHostParameters = 315;
     static constexpr int numSynthHostParameters = 56;
@@ -119,26 +142,35 @@ public:
     static constexpr int firstTouchPatchParam = 69;     // touch X; Y, A, G follow
 
     static constexpr SynthHostParameter synthHostParameters[numSynthHostParameters] = {
-        { "LFO Rate", 255, 17 },         { "Glide Rate", 255, 17 },     { "Mod Wheel Amt", 255, 17 },
-        { "Pedal Amt", 255, 17 },        { "Osc 2 Freq", 255, 18 },     { "Osc 3 Freq", 255, 18 },
-        { "Osc 1 Wave", 255, 17 },       { "Osc 2 Wave", 255, 17 },     { "Osc 3 Wave", 255, 17 },
-        { "Filter Spacing", 255, 18 },   { "Ext Audio", 255, 17 },      { "Osc 1 level", 255, 17 },
-        { "Osc 2 level", 255, 17 },      { "Osc 3 level", 255, 17 },    { "Noise level", 255, 17 },
-        { "Filter Cutoff", 255, 17 },    { "Filter Res", 255, 17 },     { "Filter Env Amt", 255, 18 },
-        { "Filter kb Amt", 255, 17 },    { "Head Phone Amt", 255, 17 }, { "Filter Attack", 255, 17 },
-        { "Filter Decay", 255, 17 },     { "Filter Sustain", 255, 17 }, { "Filter Release", 255, 17 },
-        { "Volume Attack", 255, 17 },    { "Volume Decay", 255, 17 },   { "Volume Sustain", 255, 17 },
-        { "Volume Release", 255, 17 },   { "Master Volume", 255, 17 },  { "LFO Sync", 3, 46 },
-        { "Wheel Src", 5, 47 },          { "Wheel Dst", 5, 48 },        { "Wheel Shaping", 3, 49 },
-        { "Pedal Src", 5, 47 },          { "Pedal Dst", 5, 48 },        { "Pedal Shaping", 3, 49 },
-        { "Octave osc 1", 5, 53 },       { "Octave osc 2", 5, 53 },     { "Octave osc 3", 5, 53 },
-        { "Osc 1-2 Sync", 1, 58 },       { "Osc 3-1 FM", 1, 58 },       { "Osc 3 KB Ctrl", 1, 56 },
-        { "Osc 3 Freq", 1, 59 },         { "Ext Audio on/off", 1, 58 }, { "Osc 1 on/off", 1, 58 },
-        { "Osc 2 on/off", 1, 58 },       { "Osc 3 on/off", 1, 58 },     { "noise on/off", 1, 58 },
-        { "Filter Mode", 1, 65 },        { "Env KB Gate", 1, 66 },      { "Release on/Off", 1, 67 },
-        { "Glide on/off", 1, 68 },       { "Touch Surf X", 127, 222 },  { "Touch Surf Y", 127, 222 },
-        { "Touch Surf A", 127, 222 },    { "Touch Surf G", 127, 222 }
+        HostParameterRows::word ("LFO Rate", 17, 17), HostParameterRows::word ("Glide Rate", 18, 17), HostParameterRows::word ("Mod Wheel Amt", 19, 17),
+        HostParameterRows::word ("Pedal Amt", 20, 17), HostParameterRows::word ("Osc 2 Freq", 21, 18), HostParameterRows::word ("Osc 3 Freq", 22, 18),
+        HostParameterRows::word ("Osc 1 Wave", 23, 17), HostParameterRows::word ("Osc 2 Wave", 24, 17), HostParameterRows::word ("Osc 3 Wave", 25, 17),
+        HostParameterRows::word ("Filter Spacing", 26, 18), HostParameterRows::word ("Ext Audio", 27, 17), HostParameterRows::word ("Osc 1 level", 28, 17),
+        HostParameterRows::word ("Osc 2 level", 29, 17), HostParameterRows::word ("Osc 3 level", 30, 17), HostParameterRows::word ("Noise level", 31, 17),
+        HostParameterRows::word ("Filter Cutoff", 32, 17), HostParameterRows::word ("Filter Res", 33, 17), HostParameterRows::word ("Filter Env Amt", 34, 18),
+        HostParameterRows::word ("Filter kb Amt", 35, 17), HostParameterRows::word ("Head Phone Amt", 36, 17), HostParameterRows::word ("Filter Attack", 37, 17),
+        HostParameterRows::word ("Filter Decay", 38, 17), HostParameterRows::word ("Filter Sustain", 39, 17), HostParameterRows::word ("Filter Release", 40, 17),
+        HostParameterRows::word ("Volume Attack", 41, 17), HostParameterRows::word ("Volume Decay", 42, 17), HostParameterRows::word ("Volume Sustain", 43, 17),
+        HostParameterRows::word ("Volume Release", 44, 17), HostParameterRows::word ("Master Volume", 45, 17), HostParameterRows::word ("LFO Sync", 46, 46),
+        HostParameterRows::word ("Wheel Src", 47, 47), HostParameterRows::word ("Wheel Dst", 48, 48), HostParameterRows::word ("Wheel Shaping", 49, 49),
+        HostParameterRows::word ("Pedal Src", 50, 47), HostParameterRows::word ("Pedal Dst", 51, 48), HostParameterRows::word ("Pedal Shaping", 52, 49),
+        HostParameterRows::word ("Octave osc 1", 53, 53), HostParameterRows::word ("Octave osc 2", 54, 53), HostParameterRows::word ("Octave osc 3", 55, 53),
+        HostParameterRows::word ("Osc 1-2 Sync", 56, 58), HostParameterRows::word ("Osc 3-1 FM", 57, 58), HostParameterRows::word ("Osc 3 KB Ctrl", 58, 56),
+        HostParameterRows::word ("Osc 3 Freq", 59, 59), HostParameterRows::word ("Ext Audio on/off", 60, 58), HostParameterRows::word ("Osc 1 on/off", 61, 58),
+        HostParameterRows::word ("Osc 2 on/off", 62, 58), HostParameterRows::word ("Osc 3 on/off", 63, 58), HostParameterRows::word ("noise on/off", 64, 58),
+        HostParameterRows::word ("Filter Mode", 65, 65), HostParameterRows::word ("Env KB Gate", 66, 66), HostParameterRows::word ("Release on/Off", 67, 67),
+        HostParameterRows::word ("Glide on/off", 68, 68), HostParameterRows::touch ("Touch Surf X"), HostParameterRows::touch ("Touch Surf Y"),
+        HostParameterRows::touch ("Touch Surf A"), HostParameterRows::touch ("Touch Surf G")
     };
+
+    // Any thread. The lowest raw value of a host parameter: 0 but for the
+    // six-position selectors.
+    static constexpr int hostParameterMinimum (int hostParameterIndex) noexcept
+    {
+        return hostParameterIndex >= 0 && hostParameterIndex < numSynthHostParameters
+                   ? synthHostParameters[hostParameterIndex].minimum
+                   : 0;
+    }
 
     //==============================================================================
     // Latency of what is sent on the host's behalf, in ms, by latencyRange
@@ -243,9 +275,15 @@ public:
     void MIDIExclRec (const juce::Array<uint8_t>& message);
 
     // MIDI input thread. An EditBufferDump (149 bytes) replaces the edit
-    // buffer; a StoredProgramDump (154 bytes) is stored in the selected bank
-    // and drives a bank receive; any other length is ignored.
+    // buffer; a StoredProgramDump (154 bytes) goes to the transfer run while
+    // it receives a bank, and is otherwise stored as a single program; any
+    // other length is ignored.
     void Rec_Sound_Dump (const juce::Array<uint8_t>& message);
+
+    // MIDI input thread. Slot program of bank takes the program a
+    // StoredProgramDump carries. False, and nothing stored, for a bank
+    // outside 0 to 7 or a program outside 0 to 127.
+    bool storeStoredProgram (int bank, int program, const juce::Array<uint8_t>& message);
 
     // Message thread, or whatever thread the host selects programs on. Makes
     // the host's current program (slot hostProgram of editBank) the edit
@@ -280,11 +318,18 @@ public:
     // bank, controller 0 = 0, controller 32 = bank.
     void SEND_BANKch (int channel, int bank);
 
+    // Message thread. A StoredProgramDump is stored by the synthesizer into
+    // its selected bank: to store it into bank, that bank is selected for
+    // the dump when the synthesizer is on another one, and the synthesizer's
+    // own bank is selected again right after it. Bank selects alone, so
+    // nothing else on the synthesizer changes and selectedBank stays true.
+    void sendStoredProgram (int bank, const juce::MemoryBlock& dump);
+
     // bankTransferMode values the bank receive acts on, and the last bank a
     // receive of all banks takes (G; bank H is never received).
-    static constexpr int receiveOneBankMode = 0;
-    static constexpr int receiveAllBanksMode = 50;
-    static constexpr int lastReceivedBank = 6;
+    static constexpr int receiveOneBankMode = TransferRun::receiveOneBank;
+    static constexpr int receiveAllBanksMode = TransferRun::receiveAllBanks;
+    static constexpr int lastReceivedBank = TransferRun::lastTransferredBank;
 
     // Any thread; the bank select of the synthesizer (controller 32 = bank).
     // Banks 0 to 7 only hold programs; PROGRAM_MESSAGE and received stored
@@ -399,6 +444,14 @@ public:
     // byte of words 17 to 45, a touch value, or the whole word; 0 otherwise.
     int getSynthParameterRaw (int hostParameterIndex) const;
 
+    // Any thread, the audio thread included. A host parameter's raw value as
+    // the host sees it, (raw - minimum) / paramMax, kept within 0 to 1 (a
+    // word may hold a value the synthesizer never uses); and a host value
+    // back to the raw value, minimum + paramMax x value rounded as
+    // rawFromNormalised does.
+    float normalisedHostValue (int hostParameterIndex, int raw) const noexcept;
+    int rawHostValue (int hostParameterIndex, float normalisedValue) const noexcept;
+
     // Sample rate in whole hertz to its index: 48000 gives 1, 88200 2, 96000 3,
     // 176400 4, 192000 5, any other rate 0.
     static int sampleRateIndexFor (int sampleRateHz) noexcept;
@@ -503,6 +556,11 @@ public:
     ListenerList listeners;
 
     juce::CriticalSection settingsLock;
+
+    // The bank transfer or automation send under way, if any: it outlives
+    // every window, and only it writes the transfer fields above
+    // (transferRunning to timedJobActive).
+    std::unique_ptr<TransferRun> transferRun;
 
 private:
     void loadBanks();

@@ -128,8 +128,10 @@ void MidiCntrState::takeSynthesizerValue (int patchParam, int value)
     // so a program change that follows a knob move replaces the move and is
     // not overwritten by it later. The host records it through the queue;
     // its answer (setParameter) finds the value in place and sends nothing.
+    // The value is kept as sent, up to the largest its host parameter
+    // reaches: a six-position selector's 6 and 7 stay 6 and 7.
     const int host = patchToHost[patchParam];
-    const int stored = juce::jlimit (0, (int) paramMax[host], value);
+    const int stored = juce::jlimit (0, hostParameterMinimum (host) + (int) paramMax[host], value);
     bool changed = false;
 
     if (patchParam >= firstTouchPatchParam && patchParam < firstTouchPatchParam + 4)

@@ -142,6 +142,29 @@ int MidiCntrState::getSynthParameterRaw (int hostParameterIndex) const
     return word >= 17 && word <= 45 ? (value >> 8) & 0xFF : value;
 }
 
+float MidiCntrState::normalisedHostValue (int hostParameterIndex, int raw) const noexcept
+{
+    if (! juce::isPositiveAndBelow (hostParameterIndex, paramMax.size()))
+        return 0.0f;
+
+    const int maximum = paramMax.getUnchecked (hostParameterIndex);
+
+    if (maximum < 1)
+        return 0.0f;
+
+    const int steps = raw - hostParameterMinimum (hostParameterIndex);
+    return juce::jlimit (0.0f, 1.0f, (float) steps / (float) maximum);
+}
+
+int MidiCntrState::rawHostValue (int hostParameterIndex, float normalisedValue) const noexcept
+{
+    if (! juce::isPositiveAndBelow (hostParameterIndex, paramMax.size()))
+        return 0;
+
+    return hostParameterMinimum (hostParameterIndex)
+         + rawFromNormalised (paramMax.getUnchecked (hostParameterIndex), normalisedValue);
+}
+
 int MidiCntrState::sampleRateIndexFor (int sampleRateHz) noexcept
 {
     switch (sampleRateHz)

@@ -15,7 +15,7 @@ void MidiCntrState::postParameterChange (int patchParam, int value, HandlerComp:
         return;
 
     const int host = patchToHost[patchParam];
-    handlerComp->SendParam (host, (float) value / (float) paramMax[host], origin);
+    handlerComp->SendParam (host, normalisedHostValue (host, value), origin);
 }
 
 void MidiCntrState::PROGRAM_MESSAGE (int bank, int program, bool sendMidi, bool updateHost, bool, bool)
@@ -50,9 +50,11 @@ void MidiCntrState::SEND_BNPR (int channel, int bank, int program, bool sendMidi
 {
     if (updateHost && handlerComp != nullptr)
     {
-        // Without sendMidi the selection came from the synthesizer (its own
-        // program change), so the host records it without sending it back.
-        const auto origin = sendMidi ? HandlerComp::PostOrigin::system : HandlerComp::PostOrigin::synthesizer;
+        // The selection is in effect on the synthesizer already: it selected
+        // it itself, or the bank select and program change below take it
+        // there now. The host only records it, and nothing is selected or
+        // loaded a second time when its notification comes back.
+        const auto origin = HandlerComp::PostOrigin::synthesizer;
         handlerComp->SendParam (bankHostParameter, (float) bank / (float) paramMax[bankHostParameter], origin);
         handlerComp->SendParam (programHostParameter, (float) program / (float) paramMax[programHostParameter], origin);
     }
@@ -79,6 +81,30 @@ void MidiCntrState::SEND_BANKch (int channel, int bank)
 
     midiPorts->Send_CC (channel, ControllerMap::bankSelectMsb, 0);
     midiPorts->Send_CC (channel, ControllerMap::bankSelectLsb, bank);
+}
+
+void MidiCntrState::sendStoredProgram (int bank, const juce::MemoryBlock& dump)
+{
+    if (midiPorts == nullptr)
+        return;
+
+    const int current = selectedBank.load();
+    const int channel = midiChannel.load();
+    const bool otherBank = current != bank;
+
+    if (otherBank)
+    {
+        midiPorts->Send_CC (channel, ControllerMap::bankSelectMsb, 0);
+        midiPorts->Send_CC (channel, ControllerMap::bankSelectLsb, bank);
+    }
+
+    midiPorts->Send_SYSEX (dump);
+
+    if (otherBank)
+    {
+        midiPorts->Send_CC (channel, ControllerMap::bankSelectMsb, 0);
+        midiPorts->Send_CC (channel, ControllerMap::bankSelectLsb, current);
+    }
 }
 
 void MidiCntrState::invalidateLastControllerBytes() noexcept

@@ -109,49 +109,30 @@ void MidiCntrState::Rec_Sound_Dump (const juce::Array<uint8_t>& message)
 
 void MidiCntrState::storeReceivedProgram (const juce::Array<uint8_t>& message)
 {
-    const int bank = selectedBank.load();
     const int program = message[5];
 
-    // With a bank select above 7 the program has no place to go.
-    if (! isValidBank (bank) || ! AutoBank::isValidSlot (program))
+    if (! AutoBank::isValidSlot (program) || transferRun->takeStoredProgram (program, message))
         return;
 
-    {
-        // Bytes 1 to 149 hold the program the way an EditBufferDump does.
-        const juce::Array<uint8_t> program149 (message.begin() + 1, AutoBank::editBufferDumpSize);
-        const juce::ScopedLock lock (programDataLock);
-        banks.getUnchecked (bank)->Import_Syx_U8 (program, program149);
-    }
-
-    if (! bankReceiving.load())
-    {
-        selectedProgram.store (program);
+    // A single stored program is the synthesizer's memory, not its sound: it
+    // fills its slot of the selected bank, while the edit buffer and the
+    // selected program stay what the synthesizer plays, so the program
+    // display and the panel keep showing one and the same program.
+    if (storeStoredProgram (selectedBank.load(), program, message))
         Internal_UpdInt (updateCode (UPD_PROGRAM_STORED));
-        Internal_UpdInt (updateCode (UPD_EDIT_BUFFER_LOADED));
-        return;
-    }
+}
 
-    if (! transferRunning.load())
-        return;
+bool MidiCntrState::storeStoredProgram (int bank, int program, const juce::Array<uint8_t>& message)
+{
+    // With a bank select above 7 the program has no place to go.
+    if (! isValidBank (bank) || ! AutoBank::isValidSlot (program) || message.size() != AutoBank::storedProgramDumpSize)
+        return false;
 
-    Internal_UpdInt (updateCode (UPD_BANK_RECEIVE_PROGRESS, (uint32_t) bank << 8 | (uint32_t) program));
-
-    if (program < AutoBank::numSlots - 1)
-    {
-        Dump_Request (AutoBank::storedProgramRequestCommand, program + 1);
-    }
-    else if (transferMode.load() == receiveAllBanksMode && bank < lastReceivedBank)
-    {
-        timedBank.store (bank + 1);
-        timedStep.store (0);
-        SEND_BANKch (midiChannel.load(), bank + 1);
-        Dump_Request (AutoBank::storedProgramRequestCommand, 0);
-    }
-    else
-    {
-        Internal_UpdInt (updateCode (UPD_BANK_RECEIVED));
-        Internal_UpdInt (updateCode (UPD_BANK_RECEIVE_ENDED));
-    }
+    // Bytes 1 to 149 hold the program the way an EditBufferDump does.
+    const juce::Array<uint8_t> program149 (message.begin() + 1, AutoBank::editBufferDumpSize);
+    const juce::ScopedLock lock (programDataLock);
+    banks.getUnchecked (bank)->Import_Syx_U8 (program, program149);
+    return true;
 }
 
 void MidiCntrState::SEND_HOST_DISPLAY()

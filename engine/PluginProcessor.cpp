@@ -40,13 +40,29 @@ QuilloAudioProcessor::QuilloAudioProcessor()
     // The controller state is complete before anything below uses it.
     midiCntrState.InitializeMe();
 
-    midiCntrState.handlerComp->addChangeListener (this);
+    // A host may construct the plug-in on a thread of its own: the framework
+    // lets listeners be added only on the message thread, so there the queue
+    // is joined at once, and elsewhere by the message thread's first turn,
+    // which comes before any post the queue can deliver.
+    if (juce::MessageManager::existsAndIsLockedByCurrentThread())
+    {
+        midiCntrState.handlerComp->addChangeListener (this);
+    }
+    else
+    {
+        juce::MessageManager::callAsync ([this, queue = juce::Component::SafePointer<HandlerComp> (midiCntrState.handlerComp.get())]
+                                         {
+                                             if (queue != nullptr)
+                                                 queue->addChangeListener (this);
+                                         });
+    }
 
     for (auto& value : controllerValues)
         value.store (0);
 
     controllerValues[MidiCntrState::firstControllerHostParameter + 7].store (100);  // controller 7, "VOLUME"
     gestureActive.fill (0);
+    takeDefaultValues();
 
    #if ! QUILLO_CONTROL_BUILD
     // Room for the fullest block, so the audio thread never grows it.
@@ -57,15 +73,10 @@ QuilloAudioProcessor::QuilloAudioProcessor()
 
     hostMidiCarry.ensureSize (hostMidiCarryBytes);
 
-    std::optional<int> mainDisplayWidth;
-
-    if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
-        mainDisplayWidth = display->userArea.getWidth();
-
-    const auto editorSize = defaultEditorSize (mainDisplayWidth);
-    lastUIWidth = editorSize.x;
-    lastUIHeight = editorSize.y;
-
+    // The editor's first size comes from the main display, which only the
+    // message thread may ask about (and asking costs a desktop settings
+    // lookup that a host scanning plug-ins should not wait for): the first
+    // createEditor takes it (mainDisplayEditorSize).
     playHeadInfo.resetToDefault();
 
     // Nothing is known of the host's block size before prepareToPlay, which
@@ -77,8 +88,37 @@ QuilloAudioProcessor::~QuilloAudioProcessor()
 {
     stopTimer();
 
-    if (midiCntrState.handlerComp != nullptr)
+    // Off the message thread (a host unloading on its own thread) the queue,
+    // which is destroyed with the controller state right after this, is left
+    // as it is: the framework lets listeners be removed only on the message
+    // thread.
+    if (midiCntrState.handlerComp != nullptr && juce::MessageManager::existsAndIsLockedByCurrentThread())
         midiCntrState.handlerComp->removeChangeListener (this);
+}
+
+juce::Point<int> QuilloAudioProcessor::mainDisplayEditorSize()
+{
+    std::optional<int> mainDisplayWidth;
+
+    if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        mainDisplayWidth = display->userArea.getWidth();
+
+    return defaultEditorSize (mainDisplayWidth);
+}
+
+void QuilloAudioProcessor::takeDefaultValues()
+{
+    // The edit buffer holds the init program now, and controllerValues the
+    // values a new instance starts with.
+    for (int index = 0; index < MidiCntrState::numHostParameters; ++index)
+        defaultValues[(size_t) index] = getParameter (index);
+
+    defaultValues[MidiCntrState::pitchBendHostParameter] = 8192.0f / (float) midiCntrState.paramMax[MidiCntrState::pitchBendHostParameter];
+}
+
+float QuilloAudioProcessor::getParameterDefaultValue (int index)
+{
+    return juce::isPositiveAndBelow (index, MidiCntrState::numHostParameters) ? defaultValues[(size_t) index] : 0.0f;
 }
 
 const juce::String QuilloAudioProcessor::getName() const { return "Talisar Quillo"; }
@@ -109,14 +149,25 @@ void QuilloAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     midiCntrState.blockSize.store (samplesPerBlock);
     setLatencySamples (samplesPerBlock);
 
+    // The bypassed audio's delay line, one latency long.
+    bypassDelay.setSize (juce::jmax (2, getTotalNumInputChannels(), getTotalNumOutputChannels()), juce::jmax (1, samplesPerBlock));
+    bypassDelay.clear();
+    bypassDelayPosition = 0;
+
     followClockSwitch();
     clearHostNotes();
+    processing.store (true);
 }
 
 void QuilloAudioProcessor::releaseResources()
 {
+    processing.store (false);
     followClockSwitch();
     clearHostNotes();
+
+    // A selection the host made after its last block takes effect now.
+    if (const int program = pendingProgramParameter.exchange (-1); program >= 0)
+        midiCntrState.PROGRAM_MESSAGE (midiCntrState.selectedBank.load(), program, true, false);
 }
 
 double QuilloAudioProcessor::getTailLengthSeconds() const { return 0.0; }
@@ -140,10 +191,7 @@ float QuilloAudioProcessor::getParameter (int index)
     const auto& state = midiCntrState;
 
     if (juce::isPositiveAndBelow (index, MidiCntrState::numSynthHostParameters))
-    {
-        const int maximum = state.paramMax[index];
-        return maximum < 1 ? 0.0f : (float) state.getSynthParameterRaw (index) / (float) maximum;
-    }
+        return state.normalisedHostValue (index, state.getSynthParameterRaw (index));
 
     if (! juce::isPositiveAndBelow (index, state.paramMax.size()) || index >= (int) controllerValues.size())
         return 0.0f;
@@ -156,7 +204,14 @@ const juce::String QuilloAudioProcessor::getParameterText (int index)
     auto& state = midiCntrState;
 
     if (juce::isPositiveAndBelow (index, MidiCntrState::numSynthHostParameters))
-        return ParDes::SndParDes (state.paramDisplayCode[index], state.getSynthParameterRaw (index));
+    {
+        // A word holding a value the synthesizer never uses (a six-position
+        // selector at 0 or 1, from an old program) is named as the host and
+        // the panel show it: at the nearest position.
+        const int minimum = MidiCntrState::hostParameterMinimum (index);
+        const int raw = juce::jlimit (minimum, minimum + (int) state.paramMax[index], state.getSynthParameterRaw (index));
+        return ParDes::SndParDes (state.paramDisplayCode[index], raw);
+    }
 
     if (! juce::isPositiveAndBelow (index, (int) controllerValues.size()))
         return "0";
@@ -213,7 +268,7 @@ void QuilloAudioProcessor::setParameter (int index, float newValue)
     if (! juce::isPositiveAndBelow (index, MidiCntrState::numHostParameters) || state.paramMax.isEmpty())
         return;
 
-    const int raw = MidiCntrState::rawFromNormalised (state.paramMax.getUnchecked (index), newValue);
+    const int raw = state.rawHostValue (index, newValue);
 
     if (index < MidiCntrState::numSynthHostParameters)
     {
@@ -233,7 +288,14 @@ void QuilloAudioProcessor::setParameter (int index, float newValue)
     if (index == MidiCntrState::programHostParameter)
     {
         state.selectedProgram.store (raw);
-        state.PROGRAM_MESSAGE (state.selectedBank.load(), raw, true, false);
+
+        // While the host processes, it hands a block's parameter changes
+        // over one by one before the block, in an order of its own: the
+        // block selects the program once BANK has been taken as well.
+        if (juce::MessageManager::existsAndIsCurrentThread() || ! processing.load())
+            state.PROGRAM_MESSAGE (state.selectedBank.load(), raw, true, false);
+        else
+            pendingProgramParameter.store (raw);
     }
     else if (index == MidiCntrState::bankHostParameter)
     {
@@ -277,7 +339,8 @@ void QuilloAudioProcessor::setSynthParameter (int index, int raw)
     const bool isHighByteWord = word >= 17 && word <= 45;
 
     // A host value outside 0 to 1 still gives a value the word can hold.
-    raw = juce::jlimit (0, (int) state.paramMax.getUnchecked (index), raw);
+    const int minimum = MidiCntrState::hostParameterMinimum (index);
+    raw = juce::jlimit (minimum, minimum + (int) state.paramMax.getUnchecked (index), raw);
 
     if (isTouch)
     {
@@ -369,7 +432,11 @@ void QuilloAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster* sour
     for (int i = 0; i < drainedValues.size(); ++i)
     {
         const auto index = i < drainedIndices.size() ? drainedIndices.getUnchecked (i) : 0;
-        const auto value = drainedValues.getUnchecked (i);
+        // The host takes normalised values from 0 to 1 only: a raw value
+        // beyond a parameter's maximum (bank H, controller 32 = 7, against
+        // BANK's maximum of 6) is handed over as the maximum, and what the
+        // host echoes of it finds that value in place already.
+        const auto value = juce::jlimit (0.0f, 1.0f, drainedValues.getUnchecked (i));
         const bool fromSynthesizer = drainedOrigins[i] == HandlerComp::PostOrigin::synthesizer;
 
         // The host knows nothing of other indices, so they open no gesture

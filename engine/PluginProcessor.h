@@ -3,6 +3,7 @@
 #include "data/ParDes.h"
 #include "engine/HostSysExRelay.h"
 #include "engine/MidiCntrState.h"
+#include "engine/StateChunks.h"
 #include "engine/ZQ_MidiClock.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -46,6 +47,18 @@ public:
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
 
+    // Host's audio thread, while the host bypasses the plug-in. The audio is
+    // delayed by the latency the plug-in reports, so that it stays aligned
+    // with the other tracks, and the host's MIDI passes on to the plug-in's
+    // MIDI output untouched. Nothing of the host's MIDI or transport reaches
+    // the synthesizer: at the first bypassed block a running clock gets a
+    // Stop and the host's held notes their note-offs; the first block after
+    // the bypass gives the synthesizer the Song Position (and, while the
+    // transport runs, a Continue at the next sixteenth). Host parameters
+    // still take effect. Real-time safe as processBlock.
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlockBypassed;
+
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
@@ -77,9 +90,13 @@ public:
     // synthesizer. Does nothing while the host-program dialog is open.
     void changeProgramName (int index, const juce::String& newName) override;
 
-    // The BankStateChunk: the 128 host programs. Restoring changes only the
-    // programs; a chunk that is not ours, or shorter than its format, is
-    // ignored and the programs stay as they are.
+    // The BankStateChunk, the 128 host programs, followed by the RecallTail:
+    // the current program, the synthesizer's selection, the edit buffer and
+    // the values of every other host parameter. Restoring a chunk with the
+    // tail makes every host parameter read back what was saved and sends the
+    // edit buffer to the synthesizer once, as one dump; a chunk without it
+    // changes only the programs. A chunk that is not ours, or shorter than
+    // its format, is ignored and everything stays as it is.
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
@@ -106,6 +123,12 @@ public:
     // thread holds for longer than a program copy.
     void setParameter (int index, float newValue) override;
 
+    // Any thread. What "reset to default" in a host sets: the synthesizer
+    // parameters take the init program's values, the touch values, program,
+    // bank, controllers and pressures 0, except controller 7 (VOLUME) 100,
+    // the value a new instance starts with, and pitch bend its centre, 8192.
+    float getParameterDefaultValue (int index) override;
+
     using juce::AudioProcessor::getParameterName;
     using juce::AudioProcessor::getParameterText;
 
@@ -131,11 +154,14 @@ public:
     // no main display (a host scanning plug-ins without a screen) the largest.
     static juce::Point<int> defaultEditorSize (std::optional<int> mainDisplayWidth);
 
+    // Message thread: the size for the desktop's main display.
+    static juce::Point<int> mainDisplayEditorSize();
+
     // Fields.
     juce::AudioPlayHead::CurrentPositionInfo playHeadInfo;
     ParDes parDes;
-    int lastUIWidth = 0;    // message thread; the editor stores its size here
-    int lastUIHeight = 0;
+    int lastUIWidth = 0;    // message thread; the editor stores its size here (0 until
+    int lastUIHeight = 0;   // the first createEditor sets it from the main display)
     MidiCntrState midiCntrState;
     std::array<uint8_t, 1000> gestureActive {};     // message thread: a host gesture is open
     juce::Array<uint16_t> pendingGestureEnds;        // message thread
@@ -149,15 +175,24 @@ public:
 private:
     static BusesProperties quilloBuses();
 
+    // Message thread (a host restoring its project): the tail's values,
+    // selection and edit buffer, the dump to the synthesizer and the update
+    // code for the editor.
+    void recall (const RecallTail& tail);
+
     // Parameters 0 to 55: the word or touch value takes raw and its
     // controllers go out (skipped when equal to the bytes sent last).
     void setSynthParameter (int index, int raw);
 
     // Block processing, audio thread (see processBlock).
     void followHostRate (int numSamples);
+    void sendSynthOut (double startMs);
     void makeClock (int numSamples);
     void takeHostMidi (const juce::MidiBuffer& midi, double blockStartMs);
-    void selectProgramFromHost (int bank, int program);
+    void takeHostSelections (double blockStartMs);
+    void selectProgramFromHost (int bank, int program, int samplePosition, double blockStartMs);
+    void stopForBypass();
+    void delayForBypass (juce::AudioBuffer<float>& buffer);
     int thruPosition (int samplePosition, double blockStartMs, double msPerSample) const noexcept;
     void placeHostMidiOut (juce::MidiBuffer& midi, int numSamples);
     void readPlayHead (int numSamples);
@@ -182,8 +217,20 @@ private:
     // when its number is the current one.
     bool hostBankChanged = false;
 
-    // Audio thread. A program selection from the host's MIDI that found the
-    // program data busy; the next block tries again.
+    // Audio thread. The output index the clock last went to (-1: none open)
+    // and whether the clock was switched on then: a synthesizer that has
+    // heard nothing of the transport so far (an output just chosen, the
+    // clock just switched on, the end of a bypass) is told where it is.
+    int clockPort = -1;
+    bool clockWasOn = false;
+    bool clockNeedsResync = false;
+
+    std::unique_ptr<HostSysExRelay> sysExRelay;
+   #endif
+
+    // Audio thread. A program selection from the host (its MIDI or its
+    // PROGRAM parameter) that found the program data busy; the next block
+    // tries again.
     struct DeferredSelection
     {
         int bank = 0;
@@ -193,8 +240,21 @@ private:
 
     DeferredSelection deferredSelection;
 
-    std::unique_ptr<HostSysExRelay> sysExRelay;
-   #endif
+    // The program the host's PROGRAM parameter selected off the message
+    // thread (in the audio callback, where a host hands over a block's
+    // parameter changes), -1 for none. The block selects it once all of its
+    // parameter changes are in, so BANK and PROGRAM set at one point select
+    // the same program in either order.
+    std::atomic<int> pendingProgramParameter { -1 };
+
+    // Between prepareToPlay and releaseResources: the host calls processBlock.
+    std::atomic<bool> processing { false };
+
+    // Audio thread: the host bypasses the plug-in; the bypassed audio's
+    // delay line, one latency long (made by prepareToPlay), and its place.
+    bool bypassed = false;
+    juce::AudioBuffer<float> bypassDelay;
+    int bypassDelayPosition = 0;
 
     // The room the notes for the host may take in the host's MIDI buffer in
     // one block (some 220 notes).
@@ -207,6 +267,10 @@ private:
     juce::MidiBuffer hostMidiCarry;
     void clearHostNotes();
     void followClockSwitch();
+
+    // Normalised defaults by host parameter; written once by the constructor.
+    std::array<float, MidiCntrState::numHostParameters> defaultValues {};
+    void takeDefaultValues();
 
     // Drain lists kept between drains, so that draining does not allocate
     // once they have grown.

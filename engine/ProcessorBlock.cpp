@@ -39,20 +39,18 @@ void QuilloAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
     {
         const juce::ScopedLock stateScope (midiCntrState.stateLock);
+        takeHostSelections (startMs);
         takeHostMidi (midi, startMs);
         placeHostMidiOut (midi, numSamples);
     }
 
-    if (! synthOut.isEmpty())
-    {
-        midiCntrState.midiPorts->sendBlock (synthOut, startMs, midiCntrState.sampleRate.load());
-        synthOut.clear();
-    }
+    sendSynthOut (startMs);
    #else
     {
         // The control build leaves the host's MIDI alone: it only hands the
         // host the notes queued for it.
         const juce::ScopedLock stateScope (midiCntrState.stateLock);
+        takeHostSelections (0.0);
         placeHostMidiOut (midi, numSamples);
     }
    #endif
@@ -61,12 +59,105 @@ void QuilloAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     for (int channel = getTotalNumInputChannels(); channel < juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels()); ++channel)
         buffer.clear (channel, 0, numSamples);
 
+    bypassed = false;
+
    #if ! QUILLO_CONTROL_BUILD
     readPlayHead (numSamples);
    #endif
 }
 
+void QuilloAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    [[maybe_unused]] const int numSamples = buffer.getNumSamples();
+
+    if (! bypassed)
+    {
+        bypassed = true;
+        bypassDelay.clear();
+        bypassDelayPosition = 0;
+    }
+
+   #if ! QUILLO_CONTROL_BUILD
+    followHostRate (numSamples);
+    synthOut.clear();
+    const double startMs = MidiOutputPort::now() + midiCntrState.getLatencyMs();
+    stopForBypass();
+
+    {
+        const juce::ScopedLock stateScope (midiCntrState.stateLock);
+        takeHostSelections (startMs);
+        midiCntrState.hostMidiOut.clear();
+    }
+
+    sendSynthOut (startMs);
+   #else
+    {
+        const juce::ScopedLock stateScope (midiCntrState.stateLock);
+        takeHostSelections (0.0);
+        midiCntrState.hostMidiOut.clear();
+    }
+   #endif
+
+    delayForBypass (buffer);
+
+   #if ! QUILLO_CONTROL_BUILD
+    readPlayHead (numSamples);
+   #endif
+}
+
+void QuilloAudioProcessor::delayForBypass (juce::AudioBuffer<float>& buffer)
+{
+    const int numSamples = buffer.getNumSamples();
+    const int inputs = juce::jmin (getTotalNumInputChannels(), buffer.getNumChannels());
+    const int length = juce::jmin (getLatencySamples(), bypassDelay.getNumSamples());
+
+    if (length > 0)
+    {
+        int position = bypassDelayPosition;
+
+        for (int channel = 0; channel < juce::jmin (inputs, bypassDelay.getNumChannels()); ++channel)
+        {
+            auto* samples = buffer.getWritePointer (channel);
+            auto* line = bypassDelay.getWritePointer (channel);
+            position = bypassDelayPosition;
+
+            for (int i = 0; i < numSamples; ++i)
+            {
+                std::swap (samples[i], line[position]);
+
+                if (++position >= length)
+                    position = 0;
+            }
+        }
+
+        bypassDelayPosition = position;
+    }
+
+    for (int channel = inputs; channel < juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels()); ++channel)
+        buffer.clear (channel, 0, numSamples);
+}
+
+void QuilloAudioProcessor::takeHostSelections (double blockStartMs)
+{
+    // Under stateLock. The selection that waited for the program data first,
+    // then the one the host's PROGRAM parameter made since the last block.
+    if (deferredSelection.pending)
+        selectProgramFromHost (deferredSelection.bank, deferredSelection.program, 0, blockStartMs);
+
+    if (const int program = pendingProgramParameter.exchange (-1); program >= 0)
+        selectProgramFromHost (midiCntrState.selectedBank.load(), program, 0, blockStartMs);
+}
+
 #if ! QUILLO_CONTROL_BUILD
+
+void QuilloAudioProcessor::sendSynthOut (double startMs)
+{
+    if (! synthOut.isEmpty())
+    {
+        midiCntrState.midiPorts->sendBlock (synthOut, startMs, midiCntrState.sampleRate.load());
+        synthOut.clear();
+    }
+}
 
 void QuilloAudioProcessor::followHostRate (int numSamples)
 {
@@ -90,10 +181,29 @@ void QuilloAudioProcessor::makeClock (int numSamples)
     // With the output closed the clock stands still: nothing is made, and
     // its state is not advanced.
     if (! ports.outputOpen.load())
+    {
+        clockPort = -1;
         return;
+    }
 
     const juce::ScopedLock clockScope (clockLock);
     const auto rate = (int) state.sampleRate.load();
+    const int port = ports.outputIndex.load();
+    const bool clockOn = state.clockSend.load();
+
+    // The switch takes effect from this block on. A synthesizer that has
+    // heard nothing of the transport yet is told where it stands, and a
+    // running transport continues at the next sixteenth; one whose clock is
+    // switched off while the transport runs gets a Stop.
+    if (port != clockPort || clockNeedsResync || (clockOn && ! clockWasOn))
+        midiClock.resync();
+    else if (! clockOn && clockWasOn && midiClock.wasPlaying)
+        synthOut.addEvent (*midiClock.stopMessage, 0);
+
+    clockPort = port;
+    clockWasOn = clockOn;
+    clockNeedsResync = false;
+    midiClock.enabled = clockOn;
 
     // The record is the previous block's: its clock covers that block's
     // samples, so the next record carries on exactly where this span ends,
@@ -101,26 +211,53 @@ void QuilloAudioProcessor::makeClock (int numSamples)
     const int span = playHeadSamples >= 0 ? playHeadSamples : numSamples;
     midiClock.processBlock (playHeadInfo, span, rate, clockOut);
 
-    if (clockOut.isEmpty())
-        return;
-
-    midiClock.enabled = state.clockSend.load();
-
     // Both buffers have room for a block's whole clock.
-    if (midiClock.enabled && ports.outputOpen.load())
+    if (clockOn)
         for (const auto metadata : clockOut)
             synthOut.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
 
     clockOut.clear();
 }
 
-void QuilloAudioProcessor::takeHostMidi (const juce::MidiBuffer& midi, double blockStartMs)
+void QuilloAudioProcessor::stopForBypass()
 {
     auto& state = midiCntrState;
     auto& ports = *state.midiPorts;
 
-    if (deferredSelection.pending)
-        selectProgramFromHost (deferredSelection.bank, deferredSelection.program);
+    if (clockNeedsResync || ! ports.outputOpen.load())
+    {
+        clockNeedsResync = true;
+        return;
+    }
+
+    clockNeedsResync = true;
+
+    {
+        const juce::ScopedLock clockScope (clockLock);
+
+        if (clockWasOn && midiClock.wasPlaying)
+            synthOut.addEvent (*midiClock.stopMessage, 0);
+    }
+
+    // The host's notes that are still held would sound on until the bypass
+    // ends: they are released now.
+    const juce::ScopedLock stateScope (state.stateLock);
+    const auto channel = juce::jlimit (1, 16, state.midiChannel.load());
+
+    for (int note = 0; note < juce::jmin (128, state.noteStates.size()); ++note)
+    {
+        if (state.noteStates.getUnchecked (note) != 0)
+        {
+            state.noteStates.setUnchecked (note, 0);
+            synthOut.addEvent (juce::MidiMessage::noteOff (channel, note), 0);
+        }
+    }
+}
+
+void QuilloAudioProcessor::takeHostMidi (const juce::MidiBuffer& midi, double blockStartMs)
+{
+    auto& state = midiCntrState;
+    auto& ports = *state.midiPorts;
 
     const bool outputOpen = ports.outputOpen.load();
     const double rate = state.sampleRate.load();
@@ -223,7 +360,7 @@ void QuilloAudioProcessor::takeHostMidi (const juce::MidiBuffer& midi, double bl
             {
                 hostBankChanged = false;
                 state.selectedProgram.store (data1);
-                selectProgramFromHost (state.selectedBank.load(), data1);
+                selectProgramFromHost (state.selectedBank.load(), data1, metadata.samplePosition, blockStartMs);
             }
         }
         else if (kind == 0xE0)
@@ -250,7 +387,7 @@ int QuilloAudioProcessor::thruPosition (int samplePosition, double blockStartMs,
     return position;
 }
 
-void QuilloAudioProcessor::selectProgramFromHost (int bank, int program)
+void QuilloAudioProcessor::selectProgramFromHost (int bank, int program, int samplePosition, double blockStartMs)
 {
     // The program data lock is held by other threads only for copies, but
     // some of them allocate while they hold it, and the audio thread must not
@@ -266,7 +403,38 @@ void QuilloAudioProcessor::selectProgramFromHost (int bank, int program)
     }
 
     deferredSelection.pending = false;
-    midiCntrState.PROGRAM_MESSAGE (bank, program, true, false);
+    auto& state = midiCntrState;
+
+    if (! MidiCntrState::isValidBank (bank) || ! AutoBank::isValidSlot (program))
+        return;
+
+    // The selection goes out among the host's passed MIDI, in its own place:
+    // a note before it still sounds with the program before, one after it
+    // with the new one.
+    state.PROGRAM_MESSAGE (bank, program, false, false);
+
+    if (! state.midiPorts->outputOpen.load())
+        return;
+
+    const auto channel = juce::jlimit (1, 16, state.midiChannel.load());
+    const juce::MidiMessage selection[] = { juce::MidiMessage::controllerEvent (channel, ControllerMap::bankSelectMsb, 0),
+                                            juce::MidiMessage::controllerEvent (channel, ControllerMap::bankSelectLsb, bank),
+                                            juce::MidiMessage::programChange (channel, program) };
+    const double rate = state.sampleRate.load();
+    const double msPerSample = rate >= 1.0 ? 1000.0 / rate : 0.0;
+    const int position = thruPosition (samplePosition, blockStartMs, msPerSample);
+    lastThruDueMs = juce::jmax (lastThruDueMs, blockStartMs + msPerSample * position);
+
+    for (const auto& message : selection)
+    {
+        if (! fitsInRoom (synthOut, synthOutBytes, message.getRawDataSize()))
+        {
+            state.midiPorts->sendBlock (synthOut, blockStartMs, rate);
+            synthOut.clear();
+        }
+
+        synthOut.addEvent (message, position);
+    }
 }
 
 void QuilloAudioProcessor::readPlayHead (int numSamples)
@@ -306,6 +474,24 @@ void QuilloAudioProcessor::readPlayHead (int numSamples)
     }
 
     playHeadInfo.resetToDefault();
+}
+
+#else
+
+void QuilloAudioProcessor::selectProgramFromHost (int bank, int program, int, double)
+{
+    // As in the instrument build, the audio thread never waits for the
+    // program data; the control build sends the selection at once.
+    const juce::ScopedTryLock programScope (midiCntrState.programDataLock);
+
+    if (! programScope.isLocked())
+    {
+        deferredSelection = { bank, program, true };
+        return;
+    }
+
+    deferredSelection.pending = false;
+    midiCntrState.PROGRAM_MESSAGE (bank, program, true, false);
 }
 
 #endif

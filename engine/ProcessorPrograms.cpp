@@ -89,17 +89,46 @@ void QuilloAudioProcessor::changeProgramName (int index, const juce::String& new
     state.SEND_HOST_DISPLAY();
 }
 
+static_assert (RecallTail::firstValueParameter == MidiCntrState::numSynthHostParameters - 4
+               && RecallTail::firstValueParameter + RecallTail::numValues == MidiCntrState::numHostParameters);
+
 void QuilloAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     auto& state = midiCntrState;
-    auto* programs = bankStateChunk.append (destData);
+
+    // All the room first, so that nothing allocates while the lock is held.
+    const auto start = destData.getSize();
+    bankStateChunk.append (destData);
+    destData.setSize (start + (size_t) (bankStateChunk.size() + RecallTail::size), true);
+    auto* chunk = static_cast<uint8_t*> (destData.getData()) + start;
 
     if (state.editBank == nullptr)
         return;
 
-    const juce::ScopedLock lock (state.programDataLock);
-    const auto& bankData = state.editBank->bankData;
-    std::memcpy (programs, bankData.getData(), juce::jmin (bankData.getSize(), (size_t) bankStateChunk.payloadBytes));
+    RecallTail tail;
+    tail.hostProgram = state.hostProgram.load();
+    tail.selectedBank = state.selectedBank.load();
+    tail.selectedProgram = state.selectedProgram.load();
+
+    for (int i = 0; i < RecallTail::numValues; ++i)
+    {
+        const int index = RecallTail::firstValueParameter + i;
+        tail.values[(size_t) i] = index < MidiCntrState::numSynthHostParameters
+                                      ? state.touchValues[(size_t) (index - RecallTail::firstValueParameter)].load()
+                                      : controllerValues[(size_t) index].load();
+    }
+
+    {
+        const juce::ScopedLock lock (state.programDataLock);
+        const auto& bank = *state.editBank;
+        std::memcpy (chunk + bankStateChunk.payloadOffset(), bank.bankData.getData(),
+                     juce::jmin (bank.bankData.getSize(), (size_t) bankStateChunk.payloadBytes));
+
+        for (int word = 0; word < AutoBank::recordWords; ++word)
+            tail.editBuffer[(size_t) word] = word < bank.patch.size() ? bank.patch.getUnchecked (word) : 0;
+    }
+
+    tail.writeTo (chunk + bankStateChunk.size());
 }
 
 void QuilloAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -110,10 +139,64 @@ void QuilloAudioProcessor::setStateInformation (const void* data, int sizeInByte
     if (programs == nullptr || state.editBank == nullptr)
         return;
 
-    // Only the programs change: the edit buffer, the current program and the
-    // synthesizer keep what they have.
-    const juce::ScopedLock lock (state.programDataLock);
-    state.editBank->bankData.copyFrom (programs, 0, (size_t) bankStateChunk.payloadBytes);
+    const auto tail = RecallTail::readFrom (data, sizeInBytes);
+
+    {
+        const juce::ScopedLock lock (state.programDataLock);
+        state.editBank->bankData.copyFrom (programs, 0, (size_t) bankStateChunk.payloadBytes);
+    }
+
+    // A chunk that holds only the programs changes only them: the edit
+    // buffer, the current program, the values and the synthesizer keep what
+    // they have.
+    if (tail.has_value())
+        recall (*tail);
+}
+
+void QuilloAudioProcessor::recall (const RecallTail& tail)
+{
+    auto& state = midiCntrState;
+
+    // Every value lands where the host reads it back before the host is told
+    // (the wrapper reads them all once the chunk is in), and nothing is
+    // posted for later, so values the host sets after the chunk stand.
+    if (AutoBank::isValidSlot (tail.hostProgram))
+        state.hostProgram.store (tail.hostProgram);
+
+    if (MidiCntrState::isValidBank (tail.selectedBank) && AutoBank::isValidSlot (tail.selectedProgram))
+    {
+        state.selectedBank.store (tail.selectedBank);
+        state.selectedProgram.store (tail.selectedProgram);
+    }
+
+    for (int i = 0; i < RecallTail::numValues; ++i)
+    {
+        const int index = RecallTail::firstValueParameter + i;
+        const int value = juce::jlimit (0, (int) state.paramMax[index], (int) tail.values[(size_t) i]);
+
+        if (index < MidiCntrState::numSynthHostParameters)
+            state.touchValues[(size_t) (index - RecallTail::firstValueParameter)].store (value);
+        else
+            controllerValues[(size_t) index].store (value);
+    }
+
+    juce::MemoryBlock dump;
+
+    {
+        const juce::ScopedLock lock (state.programDataLock);
+        auto& editBuffer = state.editBank->patch;
+        editBuffer.resize (AutoBank::recordWords);
+
+        for (int word = 0; word < AutoBank::recordWords; ++word)
+            editBuffer.setUnchecked (word, tail.editBuffer[(size_t) word]);
+
+        dump = state.editBank->Export_Syx_Patch_Buf_MB (state.deviceId);
+    }
+
+    // The synthesizer gets the sound once, whole, as the project left it.
+    state.editBufferReplaced();
+    state.midiPorts->Send_SYSEX (dump);
+    state.Internal_UpdInt (MidiCntrState::updateCode (MidiCntrState::UPD_EDIT_BUFFER_LOADED));
 }
 
 void QuilloAudioProcessor::getCurrentProgramStateInformation (juce::MemoryBlock& destData)

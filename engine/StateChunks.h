@@ -4,7 +4,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // The two chunks the host keeps in its project: a tag, the version text
@@ -50,3 +52,49 @@ inline constexpr StateChunkFormat bankStateChunk { "TalisarPluginBank", AutoBank
 inline constexpr StateChunkFormat programStateChunk { "TalisarPluginSettings", AutoBank::slotBytes };
 
 static_assert (bankStateChunk.size() == 51227 && programStateChunk.size() == 431);
+
+// What the host keeps of a project beyond the 128 programs, so that the
+// project reopens with the sound and the values the user left. It follows
+// the BankStateChunk's 51,227 bytes, which keep their format: a reader that
+// knows only those ignores it, and a chunk without it restores the programs
+// alone. All numbers little-endian.
+//
+//   offset  size  content
+//        0    12  "QuilloRecall"
+//       12     4  version, 1
+//       16     4  the host's current program
+//       20     4  the bank selected on the synthesizer
+//       24     4  the program selected on the synthesizer
+//       28   400  the edit buffer, 200 words
+//      428     4  the number of values that follow, 263
+//      432  1052  raw values of host parameters 52 to 314 (the touch values,
+//                 the program, the controllers, the aftertouch, pitch bend
+//                 and channel pressure): every host parameter the edit
+//                 buffer does not hold
+struct RecallTail
+{
+    static constexpr const char* tag = "QuilloRecall";
+    static constexpr int tagBytes = (int) std::char_traits<char>::length (tag);
+    static constexpr uint32_t version = 1;
+    static constexpr int firstValueParameter = 52;
+    static constexpr int numValues = 315 - firstValueParameter;
+    static constexpr int editBufferOffset = tagBytes + 16;
+    static constexpr int valuesOffset = editBufferOffset + AutoBank::slotBytes + 4;
+    static constexpr int size = valuesOffset + 4 * numValues;
+
+    int32_t hostProgram = 0;
+    int32_t selectedBank = 0;
+    int32_t selectedProgram = 0;
+    std::array<uint16_t, AutoBank::recordWords> editBuffer {};
+    std::array<int32_t, numValues> values {};   // by host parameter - firstValueParameter
+
+    // Writes the tail into the size bytes at dest.
+    void writeTo (uint8_t* dest) const noexcept;
+
+    // The tail after a BankStateChunk of sizeInBytes, or nothing: a chunk
+    // that ends with the programs, or whose further bytes are not a whole
+    // tail of this version, restores as one without a tail.
+    static std::optional<RecallTail> readFrom (const void* chunk, int sizeInBytes);
+};
+
+static_assert (RecallTail::size == 1484);

@@ -54,6 +54,13 @@ ZQ_MidiClock::ZQ_MidiClock()
 
 ZQ_MidiClock::~ZQ_MidiClock() = default;
 
+void ZQ_MidiClock::resync() noexcept
+{
+    wasPlaying = false;
+    lastPosition = -999.0;
+    pendingFlags = continueDue;
+}
+
 void ZQ_MidiClock::addSongPosition (double sixteenths, juce::MidiBuffer& clockOut)
 {
     // The pointer carries 14 bits of sixteenths; a position past them (or

@@ -78,6 +78,12 @@ public:
                        int sampleRate,
                        juce::MidiBuffer& clockOut);
 
+    // Audio thread, under clockLock. For a synthesizer that has heard
+    // nothing of the transport so far: the next block takes its position as
+    // a jump (Stop and Song Position when stopped, Song Position when
+    // running) and a running transport continues at the next sixteenth.
+    void resync() noexcept;
+
     // Room the processor reserves in clockOut.
     static constexpr int clockOutBytes = 2048;
 

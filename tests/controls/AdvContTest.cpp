@@ -1,6 +1,7 @@
 #include "ControlTestHelpers.h"
 
 #include "controls/AdvCont.h"
+#include "controls/ZelResor.h"
 
 #include <gtest/gtest.h>
 
@@ -131,4 +132,41 @@ TEST (AdvCont, paintsTitlesLabelsAndLinesOnThePageBackground)
                 ++blue;
 
     EXPECT_GT (blue, 20);
+}
+
+// Every title and label of the advanced page can be read: the text it draws
+// lies clear of every control the page shows.
+TEST (AdvCont, noTitleOrLabelLiesUnderAControl)
+{
+    juce::SharedResourcePointer<ZelResor> embeddedFont;
+
+    for (const auto& text : AdvancedPageTable::texts)
+    {
+        const bool title = text.kind == AdvancedPageTable::TextKind::title;
+        const juce::Font font ("Arial", title ? AdvancedPageTable::titleFontSize : AdvancedPageTable::labelFontSize,
+                               title ? juce::Font::bold : juce::Font::plain);
+        const float width = juce::jmin ((float) text.w, font.getStringWidthFloat (text.text));
+        const auto justification = juce::Justification (text.justification);
+
+        // Where the text itself is drawn inside its rectangle.
+        float left = (float) text.x + ((float) text.w - width) / 2.0f;
+
+        if (justification.testFlags (juce::Justification::left))
+            left = (float) text.x;
+        else if (justification.testFlags (juce::Justification::right))
+            left = (float) (text.x + text.w) - width;
+
+        const auto drawn = juce::Rectangle<float> (left, (float) text.y, width, (float) text.h);
+
+        for (const auto& row : AdvancedPageTable::controls)
+        {
+            if (row.state != ControlState::shown)
+                continue;
+
+            const auto control = juce::Rectangle<float> ((float) row.bounds.x, (float) row.bounds.y,
+                                                         (float) row.bounds.w, (float) row.bounds.h);
+            EXPECT_FALSE (drawn.intersects (control))
+                << "\"" << text.text << "\" under control " << row.id << " (" << row.name << ")";
+        }
+    }
 }

@@ -1,6 +1,7 @@
 #include "ControlTestHelpers.h"
 
 #include "controls/ArtworkTable.h"
+#include "controls/KeyBrd.h"
 #include "controls/QuilloLookAndFeel.h"
 #include "controls/ZelResor.h"
 
@@ -48,6 +49,51 @@ TEST (Artwork, picturesAreDecodedOnceAndShared)
     juce::SharedResourcePointer<ZelResor> one;
     const auto again = ZelResor::getPicture (Artwork::knobStrip);
     EXPECT_EQ (one->knobStrip.getPixelData(), again.getPixelData());
+}
+
+TEST (Artwork, picturesOutliveEveryWindowAndStayOutOfTheFrameworksCache)
+{
+    // Decoded while a window holds the pictures ...
+    const void* skinPixels = nullptr;
+    {
+        juce::SharedResourcePointer<ZelResor> window;
+        skinPixels = ZelResor::getPicture (Artwork::panelSkin).getPixelData();
+    }
+
+    // ... and still decoded once every window let go of them.
+    EXPECT_EQ (ZelResor::getPicture (Artwork::panelSkin).getPixelData(), skinPixels);
+
+    // The framework's image cache, whose timer a host's unload could stop
+    // from the wrong thread, never holds one of them.
+    for (const auto& picture : Artwork::all)
+    {
+        int size = 0;
+        const char* data = ZelResor::getPictureData (picture, size);
+        ASSERT_NE (data, nullptr) << picture.name;
+        EXPECT_TRUE (ZelResor::getPicture (picture).isValid()) << picture.name;
+        EXPECT_TRUE (juce::ImageCache::getFromHashCode ((juce::int64) (juce::pointer_sized_int) data).isNull()) << picture.name;
+    }
+}
+
+TEST (Artwork, theKeyShadowDarkensOnlyThePiano)
+{
+    const auto shadow = ZelResor::getPicture (Artwork::keyShadow);
+    ASSERT_TRUE (shadow.isValid());
+    const auto& at = KeyBrd::keyShadowBounds;
+    const auto& piano = KeyBrd::pianoBounds;
+
+    for (int x = 0; x < shadow.getWidth(); ++x)
+    {
+        const bool overPiano = at.x + x >= piano.x && at.x + x < piano.x + piano.w;
+
+        for (int y : { 0, 10, 40 })
+        {
+            if (overPiano)
+                EXPECT_GT (shadow.getPixelAt (x, y).getAlpha(), 0) << x << ", " << y;
+            else
+                ASSERT_EQ (shadow.getPixelAt (x, y).getAlpha(), 0) << x << ", " << y;
+        }
+    }
 }
 
 TEST (Artwork, arialIsDrawnInTheEmbeddedFace)

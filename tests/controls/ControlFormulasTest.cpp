@@ -1,4 +1,6 @@
 #include "controls/ControlFormulas.h"
+#include "controls/FrontPanelTable.h"
+#include "data/WordRanges.h"
 
 #include <gtest/gtest.h>
 
@@ -69,11 +71,18 @@ TEST (ControlFormulas, wheelStepsOneInTheDeltasDirectionAndClamps)
         EXPECT_EQ (wheelValue (c.current, c.delta, 0, 10), c.expected) << c.current << " " << c.delta;
 }
 
-TEST (ControlFormulas, valueBoxTitleIsTheTopEighteenPixels)
+TEST (ControlFormulas, valueBoxTitleIsTheTopEighteenPixelsAtTheBoxsScale)
 {
-    EXPECT_TRUE (isValueBoxTitle (0));
-    EXPECT_TRUE (isValueBoxTitle (17));
-    EXPECT_FALSE (isValueBoxTitle (18));
+    struct Case { int y; float scale; bool title; };
+    const Case cases[] = {
+        { 0, 1.0f, true }, { 17, 1.0f, true }, { 18, 1.0f, false },
+        { 30, 2.0f, true }, { 35, 2.0f, true }, { 36, 2.0f, false },   // the whole of a box drawn 36 high
+        { 10, 0.65f, true }, { 11, 0.65f, false },                      // 11 rows at 0.65
+        { 0, 0.01f, true },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (isValueBoxTitle (c.y, c.scale), c.title) << c.y << " at " << c.scale;
 }
 
 TEST (ControlFormulas, lcdZonesFollowTheScaleWithAGapBeforeTheBottomLine)
@@ -130,4 +139,27 @@ TEST (ControlFormulas, scaledLayoutTruncatesEveryProductSeparately)
     // Truncation, not rounding, and the sum of two truncated products may
     // differ from the truncated sum.
     EXPECT_EQ (scaled (8, 0.9f) + scaled (200, 0.9f), 7 + 180);
+}
+
+TEST (ControlFormulas, everyRotaryPositionPointsAtItsNameOnTheSkin)
+{
+    // The skin names position p of a selector at frame p of the six-position
+    // picture (the middle four for a four-position selector); the value the
+    // pointer shows there is the p-th of the synthesizer's range.
+    for (const auto& row : FrontPanelTable::controls)
+    {
+        if (row.controlType != 9)
+            continue;
+
+        const auto range = WordRanges::forWord (row.id);
+        const int positions = range.steps() + 1;
+        ASSERT_TRUE (positions == 4 || positions == 6) << row.id;
+        EXPECT_EQ (row.minValue, range.minValue) << row.id;
+        EXPECT_EQ (row.maxValue, range.maxValue) << row.id;
+
+        for (int p = 0; p < positions; ++p)
+            EXPECT_EQ (rotaryFrame (range.minValue + p, row.minValue, row.maxValue, row.maxValue - row.minValue),
+                       (positions == 4 ? 1 : 0) + p)
+                << "control " << row.id << " position " << p;
+    }
 }

@@ -36,7 +36,8 @@ TEST (ControlTables, frontPanelRowsMatchThePanel)
 
     expectRow (controls[17], 17, "LFO Rate", 3, 17, 0, 255, { 49, 66, 66, 66 }, ControlState::shown);
     expectRow (controls[26], 26, "Filter Spacing", 5, 18, 0, 255, { 1106, 152, 44, 55 }, ControlState::shown);
-    expectRow (controls[53], 53, "Octave osc 1", 9, 53, 0, 5, { 342, 168, 60, 60 }, ControlState::shown);
+    // The six-position selectors use the synthesizer's 2 to 7.
+    expectRow (controls[53], 53, "Octave osc 1", 9, 53, 2, 7, { 342, 168, 60, 60 }, ControlState::shown);
     expectRow (controls[66], 66, "Env KB Gate", 111, 66, 0, 1, { 1286, 382, 70, 44 }, ControlState::shown);
     expectRow (controls[5], 5, "Pot Map 2 dir", 0, 82, 0, 0, {}, ControlState::hidden);
     expectRow (fineTune, 100, "Fine Tune", 5, 17, 0, 255, { 60, 274, 44, 55 }, ControlState::shown);

@@ -1,6 +1,7 @@
 #include "ControlTestHelpers.h"
 
 #include "controls/EditorPanel.h"
+#include "data/WordRanges.h"
 
 #include <gtest/gtest.h>
 
@@ -44,9 +45,9 @@ TEST (EditorPanel, atScaleOneEveryShownControlLiesOnItsTableRectangle)
         EXPECT_EQ (c.getBounds(), rectOf (row.bounds));
         EXPECT_EQ (c.controlType, row.controlType);
         EXPECT_EQ (c.displayCode, row.displayCode);
-        EXPECT_EQ (c.minValue, 0);
-        EXPECT_EQ (c.maxValue, row.maxValue);
-        EXPECT_EQ (c.valueRange, row.maxValue);
+        EXPECT_EQ (c.minValue, WordRanges::forWord (row.id).minValue);
+        EXPECT_EQ (c.maxValue, WordRanges::forWord (row.id).maxValue);
+        EXPECT_EQ (c.valueRange, c.maxValue - c.minValue);
         EXPECT_EQ (c.baseSize.width, row.bounds.w);
         EXPECT_EQ (c.baseSize.height, row.bounds.h);
     }
@@ -70,10 +71,11 @@ TEST (EditorPanel, scaledLayoutTruncatesEveryValueSeparately)
     EXPECT_FLOAT_EQ (half.panel.controls[17]->scale, 0.5f);
     EXPECT_FLOAT_EQ (half.panel.lcd->scale, 0.5f);
 
-    // The read-out's cells keep their construction size; its font follows.
-    EXPECT_EQ (half.panel.touchReadout->bounds, R (647, 406, 241, 14));
-    EXPECT_FLOAT_EQ (half.panel.touchReadout->scale, 1.0f);
-    EXPECT_FLOAT_EQ (half.panel.touchReadout->fontSize, 6.0f);
+    // The read-out's cells follow the scale with its font, so all four
+    // stay inside it.
+    EXPECT_EQ (half.panel.touchReadout->bounds, R (323, 203, 120, 7));
+    EXPECT_FLOAT_EQ (half.panel.touchReadout->scale, 0.5f);
+    EXPECT_FLOAT_EQ (half.panel.touchReadout->fontSize, 12.0f);
 
     // The MIDI dot keeps its size; only its place follows the scale.
     for (float scale : { 0.5f, 0.65f, 1.3f })

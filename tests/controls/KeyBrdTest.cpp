@@ -19,7 +19,7 @@ TEST (KeyBrd, buildsItsPartsAtTheirPlaces)
     EXPECT_EQ (strip.velocityBox.getBounds(), R (1400, 38, 50, 16));
     EXPECT_EQ (strip.pitchWheel.getBounds(), R (82, 120, 31, 112));
     EXPECT_EQ (strip.modWheel.getBounds(), R (140, 120, 31, 112));
-    EXPECT_EQ (strip.pianoPad.getBounds(), R (250, 32, 1040, 245));
+    EXPECT_EQ (strip.pianoPad.getBounds(), R (250, 32, 1040, 240));
     EXPECT_EQ (strip.octaveKeys.getBounds(), R (66, 44, 322, 19));
     EXPECT_FLOAT_EQ (strip.octaveKeys.scale, 1.2f);
 
@@ -62,14 +62,14 @@ TEST (KeyBrd, scaleMeLaysEveryPartOutFromItsBaseRectangle)
     EXPECT_EQ (strip.velocityBox.getBounds(), R (700, 19, 25, 8));
     EXPECT_EQ (strip.pitchWheel.getBounds(), R (41, 60, 15, 56));
     EXPECT_FLOAT_EQ (strip.pitchWheel.scale, 0.5f);
-    EXPECT_EQ (strip.pianoPad.getBounds(), R (125, 16, 520, 122));
+    EXPECT_EQ (strip.pianoPad.getBounds(), R (125, 16, 520, 120));
     // (55, 37, 269, 16) x 0.5, truncated, then x 0.6, truncated.
     EXPECT_EQ (strip.octaveKeys.getBounds(), R (16, 10, 80, 4));
     EXPECT_FLOAT_EQ (strip.octaveKeys.scale, 0.6f);
 
     strip.ScaleMe (1.0f);
     EXPECT_EQ (strip.octaveKeys.getBounds(), R (66, 44, 322, 19));
-    EXPECT_EQ (strip.pianoPad.getBounds(), R (250, 32, 1040, 245));
+    EXPECT_EQ (strip.pianoPad.getBounds(), R (250, 32, 1040, 240));
 }
 
 TEST (KeyBrd, paintsFrameWheelsAndShadowHeadless)

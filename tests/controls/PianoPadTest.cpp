@@ -51,7 +51,7 @@ namespace
 TEST (PianoPad, keyGeometryCoversFToCInTheComponent)
 {
     Piano p;
-    EXPECT_EQ (p.pad.getBounds(), juce::Rectangle<int> (250, 32, 1040, 245));
+    EXPECT_EQ (p.pad.getBounds(), juce::Rectangle<int> (250, 32, 1040, 240));
     ASSERT_EQ (p.pad.keyRects.x.size(), PianoPad::numKeys);
     EXPECT_EQ (p.pad.keyRects.x[5], 0);                           // F of octave 0
     EXPECT_EQ (p.pad.keyRects.x[48] + p.pad.keyRects.width[48], 1040);  // C of octave 4
@@ -86,15 +86,18 @@ TEST (PianoPad, findKeyOverTheWholeKeyboard)
         for (int y : { 0, 100, 156, 157, 239 })
             ASSERT_EQ (p.pad.FindKey (x, y), expectedKey (x, y)) << x << ", " << y;
 
-    // Left of the first searched key nothing is found.
-    EXPECT_EQ (p.pad.FindKey (-121, 200), -1);
+    // Off either end no key is found: a glide past the left edge plays
+    // nothing, as past the right edge.
+    for (int x : { -1, -5, -30, -60, -121, 1040, 1100 })
+        for (int y : { 100, 200 })
+            EXPECT_EQ (p.pad.FindKey (x, y), -1) << x << ", " << y;
 }
 
 TEST (PianoPad, findKeyFollowsTheScale)
 {
     Piano p;
     p.pad.ScaleMe (0.5f);
-    EXPECT_EQ (p.pad.getBounds(), juce::Rectangle<int> (125, 16, 520, 122));
+    EXPECT_EQ (p.pad.getBounds(), juce::Rectangle<int> (125, 16, 520, 120));
     EXPECT_EQ (p.pad.keySizes, (std::array<int, 4> { 20, 120, 13, 78 }));
     EXPECT_EQ (p.pad.FindKey (5, 100), 5);
     EXPECT_EQ (p.pad.FindKey (14, 50), 6);
@@ -121,6 +124,21 @@ TEST (PianoPad, glidingReportsEachNewKeyOnceAndTheReleaseAllNotesOff)
     // The piano never clears held keys itself.
     p.pad.mouseDown (mouseAt (p.pad, 10, 200));
     EXPECT_EQ (p.reports.take(), Codes());
+}
+
+TEST (PianoPad, theMouseHoldsOnlyTheKeysItPressed)
+{
+    Piano p;
+    p.pad.NoteON_Rec (24, 100);                      // the synthesizer holds key 24
+    p.pad.mouseDown (mouseAt (p.pad, 10, 200));
+    p.pad.mouseDrag (mouseAt (p.pad, 450, 200));     // onto key 24: already down, nothing new
+    p.pad.mouseDrag (mouseAt (p.pad, -5, 200));      // off the left end
+    p.pad.mouseUp (mouseAt (p.pad, -5, 200));
+
+    EXPECT_EQ (p.keysReported, std::vector<int> ({ 5 }));
+
+    for (int k = 0; k < PianoPad::numNoteStates; ++k)
+        EXPECT_EQ (p.pad.heldByMouse[(size_t) k], k == 5) << k;
 }
 
 TEST (PianoPad, releaseReportsOnlyWhenSomethingIsDown)

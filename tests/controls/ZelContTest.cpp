@@ -229,3 +229,59 @@ TEST (ZelCont, everyTypePaintsHeadlessAtAnyScale)
         }
     }
 }
+
+TEST (ZelCont, aKnobsValueDigitsEndInsideTheKnob)
+{
+    // The lowest row the digits ink, drawn on a knob of its own height and
+    // on one that leaves room below: the same row, inside the knob.
+    auto lowestDigitRow = [] (ZelCont& control, int extraRows)
+    {
+        control.setSize (control.getWidth(), control.getHeight() + extraRows);
+        control.currentValue = -1;
+        control.ValueChanged (208, {});
+        const auto bare = ControlTest::paintToImage (control);
+        control.currentValue = -1;
+        control.ValueChanged (208, "208");
+        const auto withDigits = ControlTest::paintToImage (control);
+        control.setSize (control.getWidth(), control.getHeight() - extraRows);
+
+        int lowest = -1;
+
+        for (int y = 0; y < bare.getHeight(); ++y)
+            for (int x = 0; x < bare.getWidth(); ++x)
+                if (bare.getPixelAt (x, y) != withDigits.getPixelAt (x, y) && withDigits.getPixelAt (x, y).getBrightness() > 0.5f)
+                    lowest = y;
+
+        return lowest;
+    };
+
+    for (const int type : { 3, 5 })
+    {
+        for (float scale : { 0.65f, 1.0f, 1.3f, 2.0f })
+        {
+            const int side = type == 3 ? 66 : 44;
+            const int h = type == 3 ? 66 : 55;
+            ControlFixture f (type, 0, 255, side, h);
+            f.control.scale = scale;
+            f.control.setSize (ControlFormulas::scaled (side, scale), ControlFormulas::scaled (h, scale));
+
+            const int inside = lowestDigitRow (f.control, 0);
+            ASSERT_GE (inside, 0) << "type " << type << " at " << scale;
+            EXPECT_EQ (lowestDigitRow (f.control, 10), inside) << "type " << type << " at " << scale;
+        }
+    }
+}
+
+TEST (ZelCont, aScaledValueBoxOpensItsMenuFromEveryRow)
+{
+    ControlFixture f (ZelCont::valueBox, 0, 127, 50, 16);
+    f.control.scale = 2.0f;
+    f.control.setSize (100, 32);
+
+    for (int y : { 0, 17, 25, 31 })
+    {
+        f.control.mouseDown (mouseAt (f.control, 20, (float) y));
+        f.control.mouseUp (mouseAt (f.control, 20, (float) y));
+        EXPECT_EQ (f.recorder.take(), Codes ({ 99 })) << y;
+    }
+}

@@ -114,9 +114,15 @@ protected:
         state.handlerComp->takePending (values, indices);
     }
 
-    // One tick of the top bar's timer, as the bar reports it.
+    // One tick of the transfer run's own timer, which paces a bank transmit
+    // and the automation send whether or not a window is open.
+    void tickRun() { state.transferRun->timerCallback(); }
+
+    // One tick of the run, then one of the top bar's timer, as the bar
+    // reports it: the window shows the run as it is after the step.
     void tick()
     {
+        tickRun();
         hub->appBar->timerCallback();
         hub->appBar->dispatchPendingMessages();
     }

@@ -105,6 +105,13 @@ TEST_F (MidiWindow, firstOfTwoOpenInputsShowsItsNameWithARedLed)
     window.ShowPort (true, 0, false);
     EXPECT_EQ (window.inputNames[window.inputRow], "NONE");
     EXPECT_EQ (pixelAt (x0() + 295, y0() + 72), juce::Colour (0xff432d24));
+
+    // A window built after the port closed shows "NONE" too, though the port
+    // control still remembers which entry it was.
+    ports.closeDevice (true, 0);
+    window.SetPorts (ports);
+    EXPECT_EQ (window.inputNames[window.inputRow], "NONE");
+    EXPECT_FALSE (window.inputOpenLed);
 }
 
 TEST_F (MidiWindow, clicksOpenTheRowMenusOnlyStrictlyInsideTheRows)

@@ -383,11 +383,9 @@ TEST_F (MainCompBanks, theAutomationSendPostsOneParameterEveryThreeTicks)
     EXPECT_EQ (hub->progressBar, nullptr);
     EXPECT_FALSE (hub->appBar->isTimerRunning());
 
-    // Its end leaves the synthesizer on the bank it was on.
+    // Its end selects nothing: the synthesizer keeps the values just sent.
     EXPECT_EQ (state.selectedBank.load(), 4);
-    const auto sent = takeSentToSynth();
-    ASSERT_GE (sent.size(), 2u);
-    EXPECT_EQ (sent[sent.size() - 2], (std::vector<uint8_t> { 0xB0, 32, 4 }));
+    EXPECT_TRUE (takeSentToSynth().empty());
 }
 
 TEST_F (MainCompBanks, theGridsProgramMenuCopiesPastesSavesLoadsAndInitialises)
@@ -399,7 +397,8 @@ TEST_F (MainCompBanks, theGridsProgramMenuCopiesPastesSavesLoadsAndInitialises)
     EXPECT_EQ (menusShown.back()[1].text, " ");
     EXPECT_EQ (state.banks[1]->getSlotRecord (9), slot9);
 
-    // Copy A:004, paste onto B:010: stored there and sent as program 9's stored dump.
+    // Copy A:004, paste onto B:010: stored there and sent as program 9's
+    // stored dump, into bank B, and the synthesizer goes back to bank A.
     answerMenus ({ HubMenus::gridCopyId });
     gridReports (ZelGridBase::programMenuRequested, 0, 3);
     answerMenus ({ HubMenus::gridPasteId });
@@ -407,8 +406,10 @@ TEST_F (MainCompBanks, theGridsProgramMenuCopiesPastesSavesLoadsAndInitialises)
     EXPECT_EQ (menusShown.back()[1].text, "Paste " + state.banks[0]->get_ProgramName (3));
     EXPECT_EQ (state.banks[1]->getSlotRecord (9), state.banks[0]->getSlotRecord (3));
     const auto sent = takeSentToSynth();
-    ASSERT_EQ (sent.size(), 1u);
-    EXPECT_TRUE (isStoredProgramDump (sent[0], 9));
+    ASSERT_EQ (sent.size(), 5u);
+    EXPECT_EQ (Bytes (sent.begin(), sent.begin() + 2), (Bytes { { 0xB0, 0, 0 }, { 0xB0, 32, 1 } }));
+    EXPECT_TRUE (isStoredProgramDump (sent[2], 9));
+    EXPECT_EQ (Bytes (sent.begin() + 3, sent.end()), (Bytes { { 0xB0, 0, 0 }, { 0xB0, 32, 0 } }));
 
     // Save A:004 as a program file, then load it into C:001.
     dialogAnswer = homeFile ("one.tqp");
@@ -579,8 +580,8 @@ TEST_F (MainCompBanks, writingStoresTheNamedProgramIntoTheChosenSlot)
     EXPECT_EQ (slot[150], 21);
     EXPECT_EQ (hub->editorPanel->lcd->programName, "A Name Much Longer Than ");
     const auto sent = takeSentToSynth();
-    ASSERT_EQ (sent.size(), 1u);
-    EXPECT_TRUE (isStoredProgramDump (sent[0], 5));
+    ASSERT_EQ (sent.size(), 5u);
+    EXPECT_TRUE (isStoredProgramDump (sent[2], 5));
 
     // A short name is padded with spaces; a character outside the set is a space.
     hub->WriteProgram (juce::String::fromUTF8 ("Ab\xe2\x82\xac"), 0, 2, 6);

@@ -172,10 +172,15 @@ TEST_F (MainCompDispatch, keyboardNotesReachTheHostBufferAndTheSynthesizersPort)
     EXPECT_EQ (hostNotes(), noteOn68);
     EXPECT_EQ (takeSentToSynth(), noteOn68);
 
-    // All held notes off, on channel 16.
+    // All the mouse's notes off, on channel 16.
     state.midiChannel.store (16);
-    piano.noteStates.set (0, 127);
-    piano.noteStates.set (5, 127);
+
+    for (int key : { 0, 5 })
+    {
+        piano.noteStates.set (key, 127);
+        piano.heldByMouse[(size_t) key] = true;
+    }
+
     piano.changeCode = PianoPad::allNotesOff;
     report (piano);
 
@@ -184,6 +189,39 @@ TEST_F (MainCompDispatch, keyboardNotesReachTheHostBufferAndTheSynthesizersPort)
     EXPECT_EQ (takeSentToSynth(), offs);
     EXPECT_EQ (piano.noteStates[0], 0);
     EXPECT_EQ (piano.noteStates[5], 0);
+    EXPECT_FALSE (piano.heldByMouse[0]);
+}
+
+TEST_F (MainCompDispatch, aNoteTheSynthesizerHoldsSurvivesAClickOnTheScreenKeyboard)
+{
+    auto& piano = hub->keyboard->pianoPad;
+
+    // The player holds note 72 on the synthesizer's own keys.
+    synth.sendNoteOn (72, 100);
+    ASSERT_TRUE (synth.waitUntilIdle() && synth.toPlugin().waitUntilDelivered());
+    hub->timerCallback();
+    ASSERT_GT (piano.noteStates[72 - state.keyboardNoteOffset], 0);
+    takeSentToSynth();
+
+    // One click on the screen's F (key 5, note 53).
+    const auto at = juce::Point<float> (10.0f, 200.0f);
+    const auto time = juce::Time::getCurrentTime();
+    const juce::MouseEvent press (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                  &piano, &piano, time, at, time, 1, false);
+    piano.mouseDown (press);
+    piano.dispatchPendingMessages();
+    piano.mouseUp (press);
+    piano.dispatchPendingMessages();
+
+    const Bytes played { { 0x90, 53, (uint8_t) state.keyboardVelocity }, { 0x80, 53, 0 } };
+    EXPECT_EQ (takeSentToSynth(), played);
+    EXPECT_GT (piano.noteStates[72 - state.keyboardNoteOffset], 0);
+
+    // Its own note-off ends it.
+    synth.sendNoteOff (72);
+    ASSERT_TRUE (synth.waitUntilIdle() && synth.toPlugin().waitUntilDelivered());
+    hub->timerCallback();
+    EXPECT_EQ (piano.noteStates[72 - state.keyboardNoteOffset], 0);
 }
 
 TEST_F (MainCompDispatch, wheelsGoToTheSynthesizerAndTheHost)

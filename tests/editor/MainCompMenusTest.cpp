@@ -1,5 +1,7 @@
 #include "HubFixture.h"
 
+#include <algorithm>
+
 // The hub's menus as data (items, ids, ticks) and the decoding of a chosen
 // id; then the menus the top bar and the program display open, answered.
 
@@ -178,6 +180,29 @@ TEST_F (MainCompMenus, sendMenuOffersTheEditBufferTheHostProgramAndTheAutomation
     press (*hub->appBar->sendButton);
     EXPECT_EQ (juce::Array<juce::uint16> (editBuffer()), state.editBank->getSlotRecord (3));
     EXPECT_EQ (countOfSize (takeSentToSynth(), 149), 1);
+}
+
+TEST_F (MainCompMenus, aProgramChosenOnTheLcdReachesTheSynthesizerOnceAndIsLoadedOnce)
+{
+    takeSentToSynth();
+    takeCodes();
+
+    answerMenus ({ 1010 });
+    hub->editorPanel->lcd->clickZone = LCD_Comp::headerZone;
+    report (*hub->editorPanel->lcd);
+
+    // The host records the selection; its notification selects nothing again.
+    passAutomationToHost();
+
+    const auto sent = takeSentToSynth();
+    EXPECT_EQ (sent, (Bytes { { 0xB0, 0, 0 }, { 0xB0, 32, 0 }, { 0xC0, 10 } }));
+
+    const auto loaded = MidiCntrState::updateCode (MidiCntrState::UPD_EDIT_BUFFER_LOADED);
+    const auto codes = takeCodes();
+    EXPECT_EQ (std::count (codes.begin(), codes.end(), loaded), 1);
+
+    EXPECT_FLOAT_EQ (host.valuesOf (MidiCntrState::programHostParameter).back(), 10.0f / 127.0f);
+    EXPECT_FLOAT_EQ (host.valuesOf (MidiCntrState::bankHostParameter).back(), 0.0f);
 }
 
 TEST_F (MainCompMenus, theLcdHeaderSelectsBanksAndProgramsAndItsBottomLineTheCategory)

@@ -115,7 +115,15 @@ TEST_F (MainCompUpdates, bankReceiveProgressMovesTheOverlay)
     EXPECT_EQ (hub->progressBar->label->getText(), "C:5");
     EXPECT_EQ (hub->progressBar->fill->getWidth(), 12);
 
+    // An end code while the receive still runs ends nothing; the engine's
+    // own end (the last program stored) takes the overlay down.
     queue (code (MidiCntrState::UPD_BANK_RECEIVE_ENDED, 0));
+    look();
+    ASSERT_NE (hub->progressBar, nullptr);
+    EXPECT_TRUE (state.bankReceiving.load());
+
+    const auto last = SimulatedSynth::makeStoredProgramDump (127, SimulatedSynth::testProgram (2, 127));
+    state.MIDIExclRec (juce::Array<uint8_t> (last.data(), (int) last.size()));
     look();
     EXPECT_EQ (hub->progressBar, nullptr);
     EXPECT_FALSE (state.transferRunning.load());

@@ -37,7 +37,8 @@ TEST_F (MainCompWindows, layoutFollowsTheWidthWithAndWithoutTheBankPanel)
     const Case cases[] = {
         { 1505, false, 1.0f, { 0, 23, 1505, 444 }, { 0, 467, 1505, 272 } },
         { 2005, true, 1.0f, { 500, 23, 1505, 444 }, { 500, 467, 1505, 272 } },
-        { 978, false, 978.0f / 1505.0f, { 0, 23, 977, 288 }, { 0, 303, 977, 176 } },
+        // Below scale 1 the strip starts where the panel ends.
+        { 978, false, 978.0f / 1505.0f, { 0, 23, 977, 288 }, { 0, 311, 977, 176 } },
     };
 
     for (const auto& c : cases)
@@ -58,15 +59,31 @@ TEST_F (MainCompWindows, layoutFollowsTheWidthWithAndWithoutTheBankPanel)
     }
 }
 
-TEST_F (MainCompWindows, theAdvancedPageIsCentredAndNeverScaled)
+TEST_F (MainCompWindows, theAdvancedPageIsCentredAndDrawnSmallerOnlyWhereItMustBe)
 {
     press (*hub->appBar->advancedButton);
     ASSERT_TRUE (hub->advancedVisible);
     EXPECT_FALSE (hub->editorPanel->isVisible());
     EXPECT_EQ (hub->advancedPage->getBounds(), R (252, 23, 1000, 444));
+    EXPECT_TRUE (hub->advancedPage->getTransform().isIdentity());
 
+    // At 900 x 500 the page shares the height with the keyboard strip
+    // (scale 900 / 1505, 162 pixels high): it keeps its own 1000 x 444
+    // pixels and is drawn at (500 - 23 - 162) / 444 of its size, centred.
     resizeTo (900, 500);
-    EXPECT_EQ (hub->advancedPage->getBounds(), R (0, 23, 1000, 444));
+    const float pageScale = (500.0f - 23.0f - 162.0f) / 444.0f;
+    const auto drawn = hub->getLocalArea (hub->advancedPage.get(), hub->advancedPage->getLocalBounds());
+    EXPECT_EQ (hub->advancedPage->getLocalBounds(), R (0, 0, 1000, 444));
+    EXPECT_NEAR (drawn.getWidth(), 1000.0f * pageScale, 1.0f);
+    EXPECT_NEAR (drawn.getHeight(), 444.0f * pageScale, 1.0f);
+    EXPECT_EQ (drawn.getY(), 23);
+    EXPECT_NEAR (drawn.getCentreX(), 450, 1);
+    EXPECT_LE (drawn.getBottom(), hub->keyboard->getY());
+
+    // Wide enough again, it is drawn at its own size.
+    resizeTo (1505, 739);
+    EXPECT_TRUE (hub->advancedPage->getTransform().isIdentity());
+    EXPECT_EQ (hub->advancedPage->getBounds(), R (252, 23, 1000, 444));
 
     // Its OK button closes it again.
     press (*hub->advancedPage->okButton);
@@ -392,18 +409,41 @@ TEST_F (MainCompWindows, theMidiWindowChangesPortsAndSettings)
     EXPECT_EQ (state.savedPortNames[0], "NONE");
     EXPECT_FALSE (window.inputOpenLed);
 
-    // The output "NONE" keeps the open output working.
+    // The output "NONE" silences the port: closed, remembered as NONE, and
+    // nothing more reaches the synthesizer.
     window.command = MIDI_Setup::outputRowCommand;
     window.commandValue = 0;
     report (window);
-    EXPECT_TRUE (state.midiPorts->outputOpen.load());
+    EXPECT_FALSE (state.midiPorts->outputOpen.load());
     EXPECT_EQ (state.savedPortNames[1], "NONE");
+    EXPECT_FALSE (window.outputOpenLed);
+    EXPECT_EQ (window.outputNames[window.outputRow], "NONE");
+
+    EXPECT_EQ (synth.fromPlugin().getNumOpenPorts(), 0);
+    const uint8_t volume[] = { 0xB0, 7, 100 };
+    EXPECT_FALSE (state.midiPorts->sendShort (volume, 3, MidiOutputPort::now()));
+
+    // Opened again, the window shows both closed ports as "NONE".
+    press (*hub->appBar->midiButton);
+    press (*hub->appBar->midiButton);
+    ASSERT_NE (hub->midiWindow, nullptr);
+    EXPECT_EQ (hub->midiWindow->inputNames[hub->midiWindow->inputRow], "NONE");
+    EXPECT_EQ (hub->midiWindow->outputNames[hub->midiWindow->outputRow], "NONE");
+    EXPECT_FALSE (hub->midiWindow->inputOpenLed);
+    EXPECT_FALSE (hub->midiWindow->outputOpenLed);
+
+    // Choosing the output again opens it.
+    hub->midiWindow->command = MIDI_Setup::outputRowCommand;
+    hub->midiWindow->commandValue = 1;
+    report (*hub->midiWindow);
+    EXPECT_TRUE (state.midiPorts->outputOpen.load());
+    EXPECT_EQ (hub->midiWindow->outputRow, 1);
 
    #if ! QUILLO_CONTROL_BUILD
-    window.command = MIDI_Setup::clockCommand;
-    window.commandValue = 0;
+    hub->midiWindow->command = MIDI_Setup::clockCommand;
+    hub->midiWindow->commandValue = 0;
     state.clockSend.store (true);
-    report (window);
+    report (*hub->midiWindow);
     EXPECT_FALSE (state.clockSend.load());
     EXPECT_EQ (state.getSettingsEntry (43), "0");
     EXPECT_TRUE (MidiCntrState::getSettingsFile().loadFileAsString().contains ("^|0|^"));
@@ -411,8 +451,8 @@ TEST_F (MainCompWindows, theMidiWindowChangesPortsAndSettings)
 
     // OK closes it and saves the ports file.
     MidiCntrState::getPortsFile().deleteFile();
-    window.command = MIDI_Setup::okCommand;
-    report (window);
+    hub->midiWindow->command = MIDI_Setup::okCommand;
+    report (*hub->midiWindow);
     EXPECT_FALSE (hub->midiWindowVisible);
     EXPECT_EQ (hub->midiWindow, nullptr);
     EXPECT_TRUE (MidiCntrState::getPortsFile().existsAsFile());

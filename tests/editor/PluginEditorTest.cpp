@@ -131,8 +131,12 @@ TEST_F (PluginEditorWindow, opensAtEveryDefaultSizeAndAtADisplayScale)
 
         EXPECT_EQ (editor->getWidth(), size.w);
         EXPECT_EQ (editor->mainComp->getBounds(), editor->getLocalBounds());
-        EXPECT_FLOAT_EQ (editor->mainComp->scale, (float) size.w / 1505.0f);
-        EXPECT_EQ (editor->mainComp->editorPanel->getWidth(), (int) (1505.0f * ((float) size.w / 1505.0f)));
+        // The panels take the scale that lets the front panel and the
+        // keyboard strip fit both the width and the height.
+        const float scale = juce::jmin ((float) size.w / 1505.0f, (float) (size.h - 23) / 716.0f);
+        EXPECT_FLOAT_EQ (editor->mainComp->scale, scale);
+        EXPECT_EQ (editor->mainComp->editorPanel->getWidth(), (int) (1505.0f * scale));
+        EXPECT_LE (editor->mainComp->keyboard->getBottom(), size.h);
         EXPECT_EQ (editor->mainComp->appBar->getWidth(), size.w);
 
         close (editor);
@@ -149,7 +153,7 @@ TEST_F (PluginEditorWindow, opensAtEveryDefaultSizeAndAtADisplayScale)
 
     auto& hub = *editor->mainComp;
     EXPECT_EQ (hub.getBounds(), editor->getLocalBounds());
-    EXPECT_FLOAT_EQ (hub.scale, (float) editor->getWidth() / 1505.0f);
+    EXPECT_FLOAT_EQ (hub.scale, juce::jmin ((float) editor->getWidth() / 1505.0f, (float) (editor->getHeight() - 23) / 716.0f));
     EXPECT_EQ (hub.editorPanel->getWidth(), (int) (1505.0f * hub.scale));
     EXPECT_EQ (processor.midiCntrState.listeners.size(), 1);
     close (editor);

@@ -156,6 +156,25 @@ TEST (BlockProcessing, everyPassedMessageHasTheSameLatencyAndTheirOrderHolds)
     EXPECT_GE (received[0].deliveredAtMs, start + 64.0 + 10.0 - 0.5);
 }
 
+#if ! QUILLO_CONTROL_BUILD
+TEST (BlockProcessing, aHostProgramChangeKeepsItsPlaceAmongThePassedNotes)
+{
+    ConnectedProcessor connected;
+    auto& state = connected.processor.midiCntrState;
+    state.SetSyncModes (MidiCntrState::latencyRangeUser, { 0, 0, 0, 0, 0, 0, 40 });
+    ASSERT_EQ (state.getLatencyMs(), 40);
+    connected.takeSent();
+
+    // A note before the program change sounds with the program before it,
+    // the note after it with the new one.
+    auto midi = midiOf ({ { { 0x90, 60, 100 }, 10 }, { { 0xB0, 32, 2 }, 20 }, { { 0xC0, 7 }, 20 }, { { 0x90, 62, 100 }, 30 } });
+    connected.process (midi);
+
+    EXPECT_EQ (connected.takeSent (MidiOutputPort::now() + 1000.0),
+               (Bytes { { 0x90, 60, 100 }, { 0xB0, 0, 0 }, { 0xB0, 32, 2 }, { 0xC0, 7 }, { 0x90, 62, 100 } }));
+}
+#endif
+
 TEST (BlockProcessing, programChangesAndTheSynthesizersOwnControllersAreNotPassed)
 {
     ConnectedProcessor connected;
@@ -511,7 +530,7 @@ TEST (BlockProcessing, aBlockAllocatesNothingWithTheTransportRunningClockOnAndAF
     }
 
     EXPECT_GT (editor.calls.load(), 0);
-    EXPECT_FALSE (connected.takeSent (MidiOutputPort::now() + 50.0).empty());
+    EXPECT_FALSE (connected.takeSent (MidiOutputPort::now() + state.getLatencyMs() + 50.0).empty());
     state.removeListener (&editor);
 }
 

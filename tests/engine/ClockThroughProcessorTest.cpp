@@ -237,4 +237,91 @@ TEST_F (ClockThroughProcessor, tenMinutesAt44100HzKeep24ClocksPerBeatExactly)
     }
 }
 
+TEST_F (ClockThroughProcessor, switchingTheClockOnWhileTheTransportRunsStartsTheSynthesizerAtTheNextSixteenth)
+{
+    start (48000.0);
+    auto& state = connected->processor.midiCntrState;
+    state.clockSend.store (false);
+    connected->processor.releaseResources();
+    transport.playing = true;
+    blocks (20, 512);
+    EXPECT_EQ (take(), Bytes {});
+
+    // Switched on in the MIDI window; the next blocks follow it.
+    state.clockSend.store (true);
+    blocks (24, 512);
+    const auto sent = take();
+
+    ASSERT_FALSE (sent.empty());
+    EXPECT_EQ (sent.front()[0], 0xF2) << "the position first";
+    EXPECT_EQ (countOf (sent, continueMessage), 1);
+    EXPECT_GE (countOf (sent, timingClock), 10);
+
+    // Switched off again while running: the synthesizer is stopped.
+    state.clockSend.store (false);
+    blocks (4, 512);
+    EXPECT_EQ (take(), Bytes { stopMessage });
+}
+
+TEST_F (ClockThroughProcessor, anOutputChosenWhileTheTransportRunsGetsThePositionAndAContinue)
+{
+    start (48000.0);
+    auto& state = connected->processor.midiCntrState;
+    state.midiPorts->closeDevice (false, state.midiPorts->outputIndex.load());
+    transport.playing = true;
+    blocks (20, 512);
+
+    // Chosen in the MIDI window while the host plays.
+    state.midiPorts->updateDeviceList (false);
+    state.open_Device (false, 0);
+    blocks (24, 512);
+    const auto sent = take();
+
+    ASSERT_FALSE (sent.empty());
+    EXPECT_EQ (sent.front()[0], 0xF2);
+    EXPECT_EQ (countOf (sent, continueMessage), 1);
+    EXPECT_GE (countOf (sent, timingClock), 10);
+}
+
+TEST_F (ClockThroughProcessor, bypassStopsTheClockAndTheHostsMidiAndTheEndOfItStartsAgainCleanly)
+{
+    start (48000.0);
+    transport.playing = true;
+    blocks (20, 512);
+    take();
+
+    // Bypassed by the host while a note is held.
+    juce::MidiBuffer held;
+    held.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    connected->process (held);
+    transport.advance (512);
+    take();
+
+    const auto bypassedBlock = [this]
+    {
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100), 0);
+        connected->audio.setSize (2, 512, false, false, true);
+        connected->processor.processBlockBypassed (connected->audio, midi);
+        transport.advance (512);
+        return midi;
+    };
+
+    const auto passedOn = bypassedBlock();
+    EXPECT_EQ (passedOn.getNumEvents(), 1) << "the host's MIDI passes on to the plug-in's output";
+
+    for (int i = 0; i < 20; ++i)
+        bypassedBlock();
+
+    const auto duringBypass = take();
+    EXPECT_EQ (duringBypass, (Bytes { stopMessage, { 0x80, 60, 0 } }));
+
+    // The end of the bypass: where the transport is, then Continue.
+    blocks (24, 512);
+    const auto after = take();
+    ASSERT_FALSE (after.empty());
+    EXPECT_EQ (after.front()[0], 0xF2);
+    EXPECT_EQ (countOf (after, continueMessage), 1);
+}
+
 #endif

@@ -110,4 +110,41 @@ TEST_F (HostParameters, programTextNamesBankProgramAndNameWithoutReadingOutsideT
     EXPECT_EQ (processor.getParameterText (56), "A:501 ");
 }
 
+
+TEST_F (HostParameters, defaultsAreTheInitProgramAndTheValuesANewInstanceStartsWith)
+{
+    // Whatever the sound is now, "reset to default" means the init program.
+    processor.setParameter (28, 0.0f);
+    processor.setParameter (64, 0.0f);
+
+    const std::pair<int, float> defaults[] = {
+        { 0, 155.0f / 255.0f },     // LFO Rate, word 17 = 0x9B00
+        { 28, 192.0f / 255.0f },    // Master Volume, word 45 = 0xC000
+        { 29, 0.0f },               // LFO Sync
+        { 33, 1.0f },               // Pedal Src, word 50 = 5 of 5
+        { 44, 1.0f },               // Osc 1 on/off, word 61 = 1
+        { 52, 0.0f },               // touch X
+        { 56, 0.0f },               // PROGRAM
+        { 64, 100.0f / 127.0f },    // VOLUME, controller 7
+        { 58, 0.0f },               // MOD WHEEL
+        { 89, 0.0f },               // BANK
+        { 200, 0.0f },              // aftertouch
+        { 313, 8192.0f / 16383.0f },// PITCHBEND at its centre
+        { 314, 0.0f },
+    };
+
+    for (const auto& [index, value] : defaults)
+        EXPECT_FLOAT_EQ (processor.getParameterDefaultValue (index), value) << "host parameter " << index;
+
+    AutoBank init (0);
+    init.Initialize_Bank();
+
+    for (int index = 0; index < 52; ++index)
+    {
+        const int word = init.patch[index + 17];
+        const int raw = index + 17 <= 45 ? word >> 8 : word;
+        EXPECT_FLOAT_EQ (processor.getParameterDefaultValue (index), (float) raw / (float) state.paramMax[index]) << index;
+    }
+}
+
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE

@@ -53,11 +53,13 @@ TEST_F (HostPrograms, bankChunkIsTagVersionAndTheProgramsAfterWhatDestHeld)
 
     processor.getStateInformation (chunk);
 
-    ASSERT_EQ (chunk.getSize(), 3u + 51227u);
+    // The 51,227 bytes of the bank chunk, then our own tail.
+    ASSERT_EQ (chunk.getSize(), 3u + 51227u + (size_t) RecallTail::size);
     const auto* bytes = static_cast<const char*> (chunk.getData());
     EXPECT_EQ (std::string (bytes, 3), "xyz");
     EXPECT_EQ (std::string (bytes + 3, 27), "TalisarPluginBankVersion100");
     EXPECT_EQ (std::memcmp (bytes + 30, programs().bankData.getData(), 51200), 0);
+    EXPECT_EQ (std::string (bytes + 3 + 51227, 16), std::string ("QuilloRecall\x01\0\0\0", 16));
 
     // Slot 5 word 2 at 27 + 5 x 400 + 2 x 2, low byte first.
     const auto word = programs().getSlotWord (5, 2);
@@ -83,7 +85,7 @@ TEST_F (HostPrograms, programChunkHoldsTheEditBufferStoredIntoTheCurrentSlot)
         ASSERT_EQ (bytes[31 + 2 * word] | bytes[32 + 2 * word] << 8, editBuffer()[word]) << "word " << word;
 }
 
-TEST_F (HostPrograms, restoringTheBankChunkReplacesOnlyThePrograms)
+TEST_F (HostPrograms, aChunkWithoutAWholeTailRestoresOnlyThePrograms)
 {
     markAllSlots();
     juce::MemoryBlock chunk;
@@ -92,20 +94,100 @@ TEST_F (HostPrograms, restoringTheBankChunkReplacesOnlyThePrograms)
     // Another version text is accepted all the same.
     std::memcpy (static_cast<char*> (chunk.getData()) + 17, "Version999", 10);
 
+    const auto withTail = [&chunk] (int offset, uint8_t byte)
+    {
+        auto changed = bytesOf (chunk.getData(), chunk.getSize());
+        changed[(size_t) (bankStateChunk.size() + offset)] = byte;
+        return changed;
+    };
+
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> data;
+    };
+
+    const Case cases[] = {
+        { "the bank chunk alone, as older builds write it", bytesOf (chunk.getData(), (size_t) bankStateChunk.size()) },
+        { "a tail one byte short", bytesOf (chunk.getData(), chunk.getSize() - 1) },
+        { "another tag", withTail (0, 'q') },
+        { "another version", withTail (RecallTail::tagBytes, 2) },
+        { "another number of values", withTail (RecallTail::valuesOffset - 4, 8) },
+    };
+
+    for (const auto& c : cases)
+    {
+        ConnectedProcessor second;
+        auto& other = second.processor.midiCntrState;
+        other.hostProgram.store (3);
+        second.processor.setParameter (MidiCntrState::firstControllerHostParameter + 20, 0.5f);
+        const auto editBufferBefore = other.editBank->patch;
+        second.takeSent();
+        second.takeCodes();
+
+        second.processor.setStateInformation (c.data.data(), (int) c.data.size());
+
+        EXPECT_TRUE (other.editBank->bankData == programs().bankData) << c.what;
+        EXPECT_EQ (other.editBank->patch, editBufferBefore) << c.what;
+        EXPECT_EQ (other.hostProgram.load(), 3) << c.what;
+        EXPECT_EQ (second.processor.controllerValues[MidiCntrState::firstControllerHostParameter + 20].load(), 64) << c.what;
+        EXPECT_TRUE (second.takeSent().empty()) << c.what;
+        EXPECT_TRUE (second.takeCodes().isEmpty()) << c.what;
+    }
+}
+
+TEST_F (HostPrograms, aChunkWithItsTailBringsBackTheSoundTheSelectionAndEveryValue)
+{
+    markAllSlots();
+    programs().BankToPatch (12);
+    state.hostProgram.store (12);
+
+    // Every host parameter at a value of its own.
+    for (int index = 0; index < MidiCntrState::numHostParameters; ++index)
+        if (index != MidiCntrState::programHostParameter)
+            processor.setParameter (index, (float) ((index * 37) % 101) / 100.0f);
+
+    processor.controllerValues[MidiCntrState::programHostParameter].store (45);
+    state.selectedBank.store (7);
+    state.selectedProgram.store (99);
+    const auto savedEditBuffer = editBuffer();
+    std::vector<float> saved;
+
+    for (int index = 0; index < MidiCntrState::numHostParameters; ++index)
+        saved.push_back (processor.getParameter (index));
+
+    juce::MemoryBlock chunk;
+    processor.getStateInformation (chunk);
+
+    // Another instance, in either build, with everything elsewhere.
     ConnectedProcessor second;
     auto& other = second.processor.midiCntrState;
-    other.hostProgram.store (3);
-    const auto editBufferBefore = other.editBank->patch;
+
+    for (int index = 0; index < MidiCntrState::numHostParameters; ++index)
+        second.processor.setParameter (index, 1.0f - saved[(size_t) index]);
+
+    other.selectedBank.store (1);
     second.takeSent();
     second.takeCodes();
 
     second.processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
 
+    for (int index = 0; index < MidiCntrState::numHostParameters; ++index)
+        EXPECT_FLOAT_EQ (second.processor.getParameter (index), saved[(size_t) index]) << "host parameter " << index;
+
+    EXPECT_EQ (other.editBank->patch, savedEditBuffer);
     EXPECT_TRUE (other.editBank->bankData == programs().bankData);
-    EXPECT_EQ (other.editBank->patch, editBufferBefore);
-    EXPECT_EQ (other.hostProgram.load(), 3);
-    EXPECT_TRUE (second.takeSent().empty());
-    EXPECT_TRUE (second.takeCodes().isEmpty());
+    EXPECT_EQ (other.hostProgram.load(), 12);
+    EXPECT_EQ (other.selectedBank.load(), 7);
+    EXPECT_EQ (other.selectedProgram.load(), 99);
+    EXPECT_EQ (other.touchCcNumbers[0].load(), savedEditBuffer[83]);
+
+    // The synthesizer gets the sound once, as one dump, and the editor shows it.
+    const auto sent = second.takeSent();
+    ASSERT_EQ (sent.size(), 1u);
+    const auto dump = other.editBank->Export_Syx_Patch_Buf_MB (0);
+    EXPECT_EQ (sent[0], bytesOf (dump.getData(), dump.getSize()));
+    EXPECT_TRUE (second.takeCodes().contains (editBufferLoaded));
 }
 
 TEST_F (HostPrograms, chunksThatAreNotOursOrTooShortLeaveTheProgramsAlone)
@@ -139,7 +221,7 @@ TEST_F (HostPrograms, chunksThatAreNotOursOrTooShortLeaveTheProgramsAlone)
     const Case cases[] = {
         { "nothing", {} },
         { "another tag", bytesOf (otherTag.getData(), otherTag.getSize()) },
-        { "bank chunk one byte short", bytesOf (bank.getData(), bank.getSize() - 1) },
+        { "bank chunk one byte short", bytesOf (bank.getData(), (size_t) bankStateChunk.size() - 1) },
         { "bank tag alone", bytesOf (bank.getData(), 17) },
         { "program chunk one byte short", bytesOf (program.getData(), program.getSize() - 1) },
         { "program chunk", bytesOf (program.getData(), program.getSize()) },

@@ -263,8 +263,11 @@ TEST_F (LiveControl, receivingAllBanksMakesAToGTheSynthesizers)
 
     EXPECT_EQ (state.banks[7]->bankData, bankH);
     EXPECT_EQ (codes.getLast(), MidiCntrState::updateCode (MidiCntrState::UPD_BANK_RECEIVE_ENDED));
-    EXPECT_EQ (synth.getSelectedBank(), 6);
     EXPECT_EQ (synth.getCounts().storedProgramRequests, 7 * 128);
+
+    // The receive ends by itself, back on the bank the synthesizer started from.
+    EXPECT_TRUE (synth.waitUntil ([] (const SimulatedSynth::State& s) { return s.selectedBank == 0; }));
+    EXPECT_EQ (state.selectedBank.load(), 0);
 }
 
 TEST_F (LiveControl, touchMovesFollowTheControllerNumbersOfEachNewProgramWithNoWindowOpen)

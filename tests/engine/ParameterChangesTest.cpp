@@ -65,16 +65,19 @@ TEST_F (ParameterChanges, everyFrontPanelWordGoesOutOnItsControllers)
     for (int word = 17; word <= 68; ++word)
     {
         const int host = word - 17;
-        const int maximum = state.paramMax[host];
+        const int steps = state.paramMax[host];
+        const int minimum = MidiCntrState::hostParameterMinimum (host);   // 2 for the six-position selectors
 
-        std::vector<int> values { maximum, maximum / 2, 0 };
+        std::vector<int> values { steps, steps / 2, 0 };
         values.erase (std::unique (values.begin(), values.end()), values.end());
 
-        for (const int value : values)
+        for (const int step : values)
         {
             // Start from a value the word does not hold, so every set is a change.
-            setEditWord (word, (juce::uint16) (word <= 45 ? ((value + 1) % (maximum + 1)) << 8 : (value + 1) % (maximum + 1)));
-            set (host, (float) value / (float) maximum);
+            const int value = minimum + step;
+            const int other = minimum + (step + 1) % (steps + 1);
+            setEditWord (word, (juce::uint16) (word <= 45 ? other << 8 : other));
+            set (host, (float) step / (float) steps);
 
             EXPECT_EQ (editWord (word), word <= 45 ? value << 8 : value) << "word " << word;
             EXPECT_EQ (connected.takeSent(), expectedFromSynthesizerTables (word, value)) << "word " << word << " value " << value;
@@ -99,12 +102,14 @@ TEST_F (ParameterChanges, edgeCasesOfTheMapOut)
         { "inverted switch on", 41, 1.0f, { { 0xB0, 79, 0 } } },
         { "inverted switch off", 42, 0.0f, { { 0xB0, 80, 127 } } },
         { "LFO Sync at 3", 29, 1.0f, { { 0xB0, 67, 96 } } },
-        { "Wheel Src at 5", 30, 1.0f, { { 0xB0, 68, 80 } } },
+        { "Wheel Src at its last position, 7", 30, 1.0f, { { 0xB0, 68, 112 } } },
+        { "Octave osc 1 at its first position, 2", 36, 0.0f, { { 0xB0, 74, 32 } } },
         { "Glide on", 51, 1.0f, { { 0xB0, 65, 127 } } },
         { "Release on", 50, 1.0f, { { 0xB0, 88, 127 } } },
     };
 
     setEditWord (59, 1);  // so that switching word 59 off is a change
+    setEditWord (53, 5);  // and moving the octave to 2
 
     for (const auto& c : cases)
     {

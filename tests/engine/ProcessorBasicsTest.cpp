@@ -1,7 +1,10 @@
 #include "engine/PluginProcessor.h"
 #include "support/EngineTestEnvironment.h"
+#include "support/HostRecorder.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
@@ -99,6 +102,52 @@ TEST_F (ProcessorBasics, preparingMakesTheClockFollowItsSwitch)
     EXPECT_TRUE (processor.midiClock.enabled);
 }
 #endif
+
+TEST_F (ProcessorBasics, anInstanceMadeOnAHostsOwnThreadStillPassesItsAutomationToTheHost)
+{
+    std::unique_ptr<QuilloAudioProcessor> processor;
+    std::thread ([&processor] { processor = std::make_unique<QuilloAudioProcessor>(); }).join();
+
+    // The message thread's next turn joins the processor to its queue.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    quillo::test::HostRecorder host;
+    processor->addListener (&host);
+
+    processor->midiCntrState.handlerComp->SendParam (MidiCntrState::firstControllerHostParameter + 1, 0.5f);
+    processor->midiCntrState.handlerComp->dispatchPendingMessages();
+    EXPECT_EQ (host.valuesOf (MidiCntrState::firstControllerHostParameter + 1).size(), 1u);
+
+    processor->removeListener (&host);
+    std::thread ([&processor] { processor.reset(); }).join();
+}
+
+TEST_F (ProcessorBasics, bypassedAudioIsDelayedByTheReportedLatency)
+{
+    QuilloAudioProcessor processor;
+    processor.enableAllBuses();
+    processor.setRateAndBufferSizeDetails (48000.0, 64);
+    processor.prepareToPlay (48000.0, 64);
+    ASSERT_EQ (processor.getLatencySamples(), 64);
+
+    // Three blocks of a ramp through the bypass come out one block later,
+    // the first block silent.
+    juce::AudioBuffer<float> audio (2, 64);
+    juce::MidiBuffer midi;
+
+    for (int block = 0; block < 3; ++block)
+    {
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < 64; ++i)
+                audio.setSample (channel, i, (float) (block * 64 + i + 1) * (channel == 0 ? 1.0f : -1.0f));
+
+        processor.processBlockBypassed (audio, midi);
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < 64; ++i)
+                ASSERT_EQ (audio.getSample (channel, i), block == 0 ? 0.0f : (float) ((block - 1) * 64 + i + 1) * (channel == 0 ? 1.0f : -1.0f))
+                    << "block " << block << " channel " << channel << " sample " << i;
+    }
+}
 
 TEST (ProcessorEditorSize, followsTheMainDisplayWidth)
 {

@@ -44,7 +44,10 @@ TEST (ProgramSelection, programMessageLoadsTheSlotTellsTheHostAndSelectsOnTheSyn
     EXPECT_FLOAT_EQ (posts[0].value, 3.0f / 6.0f);
     EXPECT_EQ (posts[1].index, 56);
     EXPECT_FLOAT_EQ (posts[1].value, 10.0f / 127.0f);
-    EXPECT_EQ (posts[0].origin, Origin::system);
+
+    // Selected already: the host records it, and its notification selects nothing again.
+    EXPECT_EQ (posts[0].origin, Origin::synthesizer);
+    EXPECT_EQ (posts[1].origin, Origin::synthesizer);
 
     EXPECT_EQ (connected.takeSent(), (Bytes { { 0xB4, 0x00, 0x00 }, { 0xB4, 0x20, 0x03 }, { 0xC4, 0x0A } }));
 }

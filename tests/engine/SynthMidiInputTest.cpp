@@ -55,6 +55,36 @@ std::vector<ExpectedPost> expectedFor (int c, int v)
     return { { 57 + c, v } };  // forwarded: 0 to 2, 33, 34, 64, 66, 89 to 127
 }
 
+// The six-position selectors (host parameters 30, 31, 33, 34, 36 to 38)
+// hold 2 to 7 and show the host 0 to 1 over those six steps; every other
+// parameter runs from 0 to its maximum.
+bool isSixPositionSelector (int index)
+{
+    return index == 30 || index == 31 || index == 33 || index == 34 || (index >= 36 && index <= 38);
+}
+
+int largestRaw (int index)
+{
+    if (isSixPositionSelector (index))
+        return 7;
+    if (index < 29)
+        return 255;                                             // the knobs
+    if (index == 29 || index == 32 || index == 35)
+        return 3;                                               // four-position selectors
+    if (index < 52)
+        return 1;                                               // switches
+
+    return index == 89 ? 6 : index == 313 ? 16383 : 127;
+}
+
+float expectedHostValue (int index, int raw)
+{
+    if (isSixPositionSelector (index))
+        return juce::jlimit (0.0f, 1.0f, (float) (raw - 2) / 5.0f);
+
+    return (float) raw / (float) largestRaw (index);
+}
+
 class SynthMidiInput : public ::testing::Test
 {
 protected:
@@ -91,13 +121,13 @@ TEST_F (SynthMidiInput, mapInOfEveryController)
             {
                 const auto index = expected[i].index;
                 EXPECT_EQ (posts[i].index, index) << "controller " << c;
-                EXPECT_FLOAT_EQ (posts[i].value, (float) expected[i].raw / (float) state.paramMax[index]) << "controller " << c << " value " << v;
+                EXPECT_FLOAT_EQ (posts[i].value, expectedHostValue (index, expected[i].raw)) << "controller " << c << " value " << v;
                 EXPECT_EQ (posts[i].origin, Origin::synthesizer);
 
                 // A synthesizer parameter is in the edit buffer at once.
                 if (index < MidiCntrState::numSynthHostParameters)
                 {
-                    EXPECT_EQ (state.getSynthParameterRaw (index), std::min (expected[i].raw, (int) state.paramMax[index])) << "controller " << c;
+                    EXPECT_EQ (state.getSynthParameterRaw (index), std::min (expected[i].raw, largestRaw (index))) << "controller " << c;
                 }
             }
 

@@ -125,12 +125,12 @@ TEST_F (SysExDialogue, aSingleStoredProgramIsStoredInTheSelectedBank)
 
     state.MIDIExclRec (storedDump (77));
 
+    // The synthesizer's memory, not its sound: selection and edit buffer stay.
     EXPECT_EQ (SimulatedSynth::toRecord (state.banks[4]->getSlotRecord (77)), SimulatedSynth::testProgram (5, 77));
-    EXPECT_EQ (state.selectedProgram.load(), 77);
+    EXPECT_EQ (state.selectedProgram.load(), 0);
     EXPECT_EQ (SimulatedSynth::toRecord (state.editBank->patch), editBefore);
     EXPECT_EQ (connected.takeCodes(), (juce::Array<uint32_t> { code (MidiCntrState::UPD_SYSEX_RECEIVED),
-                                                              code (MidiCntrState::UPD_PROGRAM_STORED),
-                                                              code (MidiCntrState::UPD_EDIT_BUFFER_LOADED) }));
+                                                              code (MidiCntrState::UPD_PROGRAM_STORED) }));
     EXPECT_TRUE (connected.takeSent().empty());
 }
 
@@ -170,7 +170,8 @@ TEST_F (SysExDialogue, receivingOneBankRequestsEachProgramInTurnAndEnds)
         }
         else
         {
-            EXPECT_TRUE (sent.empty());
+            // The receive ends itself: back to the bank it started from, idle.
+            EXPECT_EQ (sent, (Bytes { { 0xB0, 0, 0 }, { 0xB0, 32, 0 }, { 0xC0, 0 } }));
             expectedCodes.add (code (MidiCntrState::UPD_BANK_RECEIVED));
             expectedCodes.add (code (MidiCntrState::UPD_BANK_RECEIVE_ENDED));
         }
@@ -180,6 +181,9 @@ TEST_F (SysExDialogue, receivingOneBankRequestsEachProgramInTurnAndEnds)
     }
 
     EXPECT_EQ (state.banks[3]->bankData, bankD);
+    EXPECT_FALSE (state.transferRunning.load() || state.bankReceiving.load());
+    EXPECT_EQ (state.transferMode.load(), -1);
+    EXPECT_EQ (state.selectedBank.load(), 0);
 }
 
 TEST_F (SysExDialogue, receivingAllBanksMovesOnBankByBankUpToG)
@@ -204,7 +208,7 @@ TEST_F (SysExDialogue, receivingAllBanksMovesOnBankByBankUpToG)
         }
         else
         {
-            EXPECT_TRUE (connected.takeSent().empty());
+            EXPECT_EQ (connected.takeSent(), (Bytes { { 0xB0, 0, 0 }, { 0xB0, 32, 0 }, { 0xC0, 0 } }));
             EXPECT_TRUE (connected.takeCodes().contains (code (MidiCntrState::UPD_BANK_RECEIVE_ENDED)));
         }
 
@@ -219,22 +223,34 @@ TEST_F (SysExDialogue, receivingAllBanksFromHEndsWithH)
     for (int program = 0; program < 128; ++program)
         state.MIDIExclRec (storedDump (program, 7));
 
-    EXPECT_EQ (state.selectedBank.load(), 7);
     EXPECT_TRUE (connected.takeCodes().contains (code (MidiCntrState::UPD_BANK_RECEIVE_ENDED)));
+    EXPECT_EQ (state.selectedBank.load(), 0);
 }
 
-TEST_F (SysExDialogue, aProgramArrivingAfterTheReceiveWasCancelledIsOnlyStored)
+TEST_F (SysExDialogue, theAnswerToACancelledReceiveIsDropped)
 {
+    state.selectedBank.store (4);
     startBankReceive (1, MidiCntrState::receiveOneBankMode);
-    state.transferRunning.store (false);
-
     state.MIDIExclRec (storedDump (0));
-    EXPECT_EQ (SimulatedSynth::toRecord (state.banks[1]->getSlotRecord (0)), SimulatedSynth::testProgram (5, 0));
+    connected.takeSent();
+    connected.takeCodes();
+
+    state.transferRun->cancel();
+    EXPECT_EQ (connected.takeSent(), (Bytes { { 0xB0, 0, 0 }, { 0xB0, 32, 4 }, { 0xC0, 0 } }));
+    EXPECT_FALSE (state.transferRunning.load() || state.bankReceiving.load());
+
+    // The answer to the request for program 1 was on its way: it is stored
+    // nowhere, neither in bank B nor in bank E the synthesizer returned to.
+    const auto bankB = state.banks[1]->bankData;
+    const auto bankE = state.banks[4]->bankData;
+    state.MIDIExclRec (storedDump (1));
+    EXPECT_EQ (state.banks[1]->bankData, bankB);
+    EXPECT_EQ (state.banks[4]->bankData, bankE);
     EXPECT_EQ (connected.takeCodes(), juce::Array<uint32_t> { code (MidiCntrState::UPD_SYSEX_RECEIVED) });
     EXPECT_TRUE (connected.takeSent().empty());
 
-    // Both flags clear: a single stored program.
-    state.bankReceiving.store (false);
+    // Only that one answer: the next stored program is a single one again.
     state.MIDIExclRec (storedDump (1));
+    EXPECT_EQ (SimulatedSynth::toRecord (state.banks[4]->getSlotRecord (1)), SimulatedSynth::testProgram (5, 1));
     EXPECT_TRUE (connected.takeCodes().contains (code (MidiCntrState::UPD_PROGRAM_STORED)));
 }

@@ -27,4 +27,47 @@ inline std::unique_ptr<juce::AudioPluginInstance> createInstance (const juce::St
     EXPECT_TRUE (error.isEmpty()) << error;
     return instance;
 }
+
+// The framework's host keeps the plug-in's own state under "IComponent"; the
+// wrapper puts our chunk first in it, followed by its own private data.
+inline std::unique_ptr<juce::XmlElement> hostStateXml (const juce::MemoryBlock& hostState)
+{
+    return juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+}
+
+inline juce::MemoryBlock componentState (const juce::MemoryBlock& hostState)
+{
+    juce::MemoryBlock component;
+
+    if (auto xml = hostStateXml (hostState))
+        if (auto* element = xml->getChildByName ("IComponent"))
+            component.fromBase64Encoding (element->getAllSubText());
+
+    return component;
+}
+
+inline juce::MemoryBlock withComponentState (const juce::MemoryBlock& hostState, const juce::MemoryBlock& component)
+{
+    juce::MemoryBlock result;
+
+    if (auto xml = hostStateXml (hostState))
+    {
+        if (auto* element = xml->getChildByName ("IComponent"))
+        {
+            element->deleteAllTextElements();
+            element->addTextElement (component.toBase64Encoding());
+        }
+
+        juce::AudioProcessor::copyXmlToBinary (*xml, result);
+    }
+
+    return result;
+}
+
+inline juce::MemoryBlock saveState (juce::AudioPluginInstance& instance)
+{
+    juce::MemoryBlock state;
+    instance.getStateInformation (state);
+    return state;
+}
 } // namespace quillo::host

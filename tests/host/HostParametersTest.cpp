@@ -157,5 +157,43 @@ TEST_P (HostParameters, automationTakesEffectInTheNextBlock)
     instance->releaseResources();
 }
 
+TEST_P (HostParameters, theSixPositionSelectorsNameEveryStep)
+{
+    auto instance = quillo::host::createInstance (GetParam().path);
+    ASSERT_NE (instance, nullptr);
+    const auto& parameters = instance->getParameters();
+    ASSERT_GT (parameters.size(), ourParameters);
+
+    instance->prepareToPlay (44100.0, 256);
+    juce::AudioBuffer<float> audio (2, 256);
+    juce::MidiBuffer midi;
+
+    // The host's six steps over 0 to 1 are the synthesizer's 2 to 7.
+    const char* octaves[] = { "1o", "2o", "4o", "8o", "16o", "32o" };
+    const char* destinations[] = { "LFO/PGM", "WAVE", "FILTER", "OSC 3", "OSC 2", "PITCH" };
+
+    for (int step = 0; step < 6; ++step)
+    {
+        const float value = (float) step / 5.0f;
+
+        for (int index : { 31, 34, 36, 37, 38 })
+            parameters[index]->setValue (value);
+
+        audio.clear();
+        instance->processBlock (audio, midi);
+
+        for (int index : { 36, 37, 38 })
+        {
+            EXPECT_EQ (parameters[index]->getCurrentValueAsText(), octaves[step]) << "parameter " << index;
+            EXPECT_NEAR (parameters[index]->getValue(), value, 1.0e-6f) << "parameter " << index;
+        }
+
+        for (int index : { 31, 34 })
+            EXPECT_EQ (parameters[index]->getCurrentValueAsText(), destinations[step]) << "parameter " << index;
+    }
+
+    instance->releaseResources();
+}
+
 INSTANTIATE_TEST_SUITE_P (Builds, HostParameters, ::testing::ValuesIn (bundles),
                           [] (const auto& info) { return std::string (info.param.label); });

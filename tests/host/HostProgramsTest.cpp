@@ -1,5 +1,9 @@
 #include "HostFixture.h"
 
+using quillo::host::componentState;
+using quillo::host::saveState;
+using quillo::host::withComponentState;
+
 // What a DAW sees of the 128 programs and of the state it saves: program
 // names, selecting a program, restoring a project in another instance, and a
 // program change on the plug-in's MIDI input.
@@ -22,49 +26,6 @@ class HostPrograms : public ::testing::TestWithParam<Bundle> {};
 constexpr int bankChunkSize = 51227;
 constexpr int programsOffset = 27;
 constexpr int programParameter = 316;   // the wrapper's "Program", after our 315 and bypass
-
-// The framework's host keeps the plug-in's own state under "IComponent"; the
-// wrapper puts our chunk first in it.
-std::unique_ptr<juce::XmlElement> hostStateXml (const juce::MemoryBlock& hostState)
-{
-    return juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-}
-
-juce::MemoryBlock componentState (const juce::MemoryBlock& hostState)
-{
-    juce::MemoryBlock component;
-
-    if (auto xml = hostStateXml (hostState))
-        if (auto* element = xml->getChildByName ("IComponent"))
-            component.fromBase64Encoding (element->getAllSubText());
-
-    return component;
-}
-
-juce::MemoryBlock withComponentState (const juce::MemoryBlock& hostState, const juce::MemoryBlock& component)
-{
-    juce::MemoryBlock result;
-
-    if (auto xml = hostStateXml (hostState))
-    {
-        if (auto* element = xml->getChildByName ("IComponent"))
-        {
-            element->deleteAllTextElements();
-            element->addTextElement (component.toBase64Encoding());
-        }
-
-        juce::AudioProcessor::copyXmlToBinary (*xml, result);
-    }
-
-    return result;
-}
-
-juce::MemoryBlock saveState (juce::AudioPluginInstance& instance)
-{
-    juce::MemoryBlock state;
-    instance.getStateInformation (state);
-    return state;
-}
 
 juce::String programNameFor (int program) { return ("Prog " + juce::String (program)).paddedRight (' ', 24); }
 

@@ -9,16 +9,12 @@
 
 namespace quillo::test
 {
-// Starts a bank receive the way the editor does: the transfer flags, the bank
-// select, then the request for program 0. Mode 0 receives the one bank,
-// mode 50 every bank from it up to G.
+// Starts a bank receive as the bank panel's MIDI menu does: the transfer
+// run selects the bank, then asks for program 0. Mode 0 receives the one
+// bank, mode 50 every bank from it up to G.
 inline void startBankReceive (MidiCntrState& state, int bank, int mode)
 {
-    state.transferRunning.store (true);
-    state.bankReceiving.store (true);
-    state.transferMode.store (mode);
-    state.SEND_BANKch (state.midiChannel.load(), bank);
-    state.Dump_Request (AutoBank::storedProgramRequestCommand, 0);
+    state.transferRun->startBankTransfer (mode, bank);
 }
 
 // A started controller state, alone or inside a processor, whose input and

@@ -261,6 +261,7 @@ bool SimulatedSynth::waitForCounts (const Counts& atLeast, int timeoutMs) const
                               && c.editBufferDumps >= atLeast.editBufferDumps
                               && c.storedProgramDumps >= atLeast.storedProgramDumps
                               && c.answersSent >= atLeast.answersSent
+                              && c.transmissionsSent >= atLeast.transmissionsSent
                               && c.messagesHandled >= atLeast.messagesHandled;
                       },
                       timeoutMs);
@@ -339,7 +340,7 @@ bool SimulatedSynth::sendKnob (int word, int value)
     }
     else if (const auto* single = findSingleByWord (word))
     {
-        const int v = juce::jlimit (0, single->maximum, value);
+        const int v = juce::jlimit (single->minimum, single->maximum, value);
         state->editBuffer[(size_t) word] = (uint16_t) v;
         const int sentValue = single->inverted ? (1 - v) * 127 : v * single->step;
         queue ({ { { status, (uint8_t) single->controller, (uint8_t) (sentValue & 0x7F) } } }, nowMs());
@@ -466,7 +467,7 @@ SimulatedSynth::PatchRecord SimulatedSynth::testProgram (int bank, int program)
         record[(size_t) pair.word] = (uint16_t) next();
 
     for (const auto& single : singleControllers)
-        record[(size_t) single.word] = (uint16_t) (next() % (uint32_t) (single.maximum + 1));
+        record[(size_t) single.word] = (uint16_t) (single.minimum + (int) (next() % (uint32_t) (single.maximum - single.minimum + 1)));
 
     record[(size_t) AutoBank::categoryWord] = (uint16_t) (next() % AutoBank::numCategories);
 
@@ -811,6 +812,8 @@ void SimulatedSynth::transmitLoop()
 
         if (transmission.isAnswer)
             ++state->counts.answersSent;
+
+        ++state->counts.transmissionsSent;
 
         stateChanged.notify_all();
     }

@@ -118,26 +118,29 @@ public:
     } };
 
     // Words 46 to 68 travel as one controller whose value is the word's value
-    // (0 to maximum) times step; the word is the controller value / step. An
-    // inverted switch sends (1 - v) x 127 and reads 0 only for 127.
+    // (minimum to maximum) times step; the word is the controller value /
+    // step. An inverted switch sends (1 - v) x 127 and reads 0 only for 127.
+    // The six-position selectors (wheel and pedal source and destination,
+    // the octaves) use 2 to 7.
     struct SingleController
     {
         int word;
         int controller;
         int step;
+        int minimum;
         int maximum;
         bool inverted;
     };
 
     static constexpr std::array<SingleController, 23> singleControllers { {
-        { 46, 67, 32, 3, false },  { 47, 68, 16, 5, false },  { 48, 69, 16, 5, false },
-        { 49, 70, 32, 3, false },  { 50, 71, 16, 5, false },  { 51, 72, 16, 5, false },
-        { 52, 73, 32, 3, false },  { 53, 74, 16, 5, false },  { 54, 75, 16, 5, false },
-        { 55, 76, 16, 5, false },  { 56, 77, 127, 1, false }, { 57, 78, 127, 1, false },
-        { 58, 79, 127, 1, true },  { 59, 80, 127, 1, true },  { 60, 81, 127, 1, false },
-        { 61, 82, 127, 1, false }, { 62, 83, 127, 1, false }, { 63, 84, 127, 1, false },
-        { 64, 85, 127, 1, false }, { 65, 86, 127, 1, false }, { 66, 87, 127, 1, false },
-        { 67, 88, 127, 1, false }, { 68, 65, 127, 1, false },
+        { 46, 67, 32, 0, 3, false },  { 47, 68, 16, 2, 7, false },  { 48, 69, 16, 2, 7, false },
+        { 49, 70, 32, 0, 3, false },  { 50, 71, 16, 2, 7, false },  { 51, 72, 16, 2, 7, false },
+        { 52, 73, 32, 0, 3, false },  { 53, 74, 16, 2, 7, false },  { 54, 75, 16, 2, 7, false },
+        { 55, 76, 16, 2, 7, false },  { 56, 77, 127, 0, 1, false }, { 57, 78, 127, 0, 1, false },
+        { 58, 79, 127, 0, 1, true },  { 59, 80, 127, 0, 1, true },  { 60, 81, 127, 0, 1, false },
+        { 61, 82, 127, 0, 1, false }, { 62, 83, 127, 0, 1, false }, { 63, 84, 127, 0, 1, false },
+        { 64, 85, 127, 0, 1, false }, { 65, 86, 127, 0, 1, false }, { 66, 87, 127, 0, 1, false },
+        { 67, 88, 127, 0, 1, false }, { 68, 65, 127, 0, 1, false },
     } };
 
     // Every word 17 to 68 has one entry, and no controller serves two words.
@@ -192,6 +195,7 @@ public:
         int editBufferDumps = 0;        // received EditBufferDumps, stored
         int storedProgramDumps = 0;     // received StoredProgramDumps, stored
         int answersSent = 0;            // answers whose last byte was handed to toPlugin()
+        int transmissionsSent = 0;      // the same for everything it sent, answers and unasked messages
         int messagesHandled = 0;        // deliveries of fromPlugin() read, whatever they held
     };
 

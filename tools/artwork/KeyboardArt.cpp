@@ -3,6 +3,8 @@
 
 #include "ArtKit.h"
 
+#include "controls/KeyBrd.h"
+
 namespace ArtKit
 {
     namespace
@@ -60,7 +62,11 @@ namespace ArtKit
                                         juce::Colours::transparentBlack, 0.0f, (float) p.height, false);
             shade.addColour (0.25, juce::Colours::black.withAlpha (0.6f));
             g.setGradientFill (shade);
-            g.fillRect (0, 0, p.width, p.height);
+
+            // Only over the piano: the rest of the picture stays clear.
+            const auto& at = KeyBrd::keyShadowBounds;
+            const auto& piano = KeyBrd::pianoBounds;
+            g.fillRect (piano.x - at.x, 0, piano.w, p.height);
         }
 
         void paintOctaveStrip (juce::Graphics& g, juce::Image&, const PictureSpec& p)

@@ -6,6 +6,8 @@
 #include "ArtKit.h"
 
 #include "controls/FrontPanelTable.h"
+#include "data/ParDes.h"
+#include "data/WordRanges.h"
 
 #include <vector>
 
@@ -36,6 +38,77 @@ namespace ArtKit
         Rectangle<float> rectOf (int id)
         {
             return rectOf (FrontPanelTable::shownRow (id).bounds);
+        }
+
+        // Each position of a rotary selector is named by its value text (the
+        // octave's footage, the bus destination, the shaping, the LFO sync)
+        // and numbered where the value texts give it no name. A selector uses
+        // the synthesizer's range of its word: six positions, or the middle
+        // four of the picture for a four-position selector.
+        struct PositionLabel
+        {
+            juce::String text;
+            Rectangle<float> box;
+            juce::Justification justification { juce::Justification::centred };
+            bool named = false;
+            float angle = 0.0f;
+        };
+
+        // Names run sideways into the gap between two columns of selectors,
+        // so the longer ones (LFO sync, shaping) are set smaller and narrower.
+        juce::Font positionFont (bool named, bool longNames)
+        {
+            if (! named)
+                return sans (7.5f, true);
+
+            auto font = sans (longNames ? 5.2f : 6.0f, true);
+            font.setHorizontalScale (longNames ? 0.8f : 0.9f);
+            return font;
+        }
+
+        bool hasLongNames (const PanelControlRow& control)
+        {
+            return control.displayCode == 46 || control.displayCode == 49;
+        }
+
+        std::vector<PositionLabel> rotaryLabels (const PanelControlRow& control)
+        {
+            const auto r = rectOf (control.bounds);
+            const float cx = r.getX() + (float) Artwork::rotaryCentre;
+            const float cy = r.getY() + (float) Artwork::rotaryCentre;
+            const auto range = WordRanges::forWord (control.id);
+            const int positions = range.steps() + 1;
+            const int first = positions == 4 ? 1 : 0;
+            std::vector<PositionLabel> labels;
+
+            for (int p = 0; p < positions; ++p)
+            {
+                PositionLabel label;
+                label.angle = (float) Artwork::rotaryAngle (first + p);
+                label.text = ParDes::SndParDes (control.displayCode, range.minValue + p);
+                label.named = label.text.isNotEmpty();
+
+                const float sx = std::sin (label.angle), sy = -std::cos (label.angle);
+
+                if (! label.named)
+                {
+                    label.text = juce::String (p + 1);
+                    label.box = { cx + sx * 28.0f - 6.0f, cy + sy * 28.0f - 5.0f, 12.0f, 10.0f };
+                    labels.push_back (label);
+                    continue;
+                }
+
+                // Names read outwards from the tick: to the left of the
+                // selector on its left half, to the right on its right half.
+                const float width = positionFont (true, hasLongNames (control)).getStringWidthFloat (label.text) + 1.0f;
+                const float ax = cx + sx * 25.0f, ay = cy + sy * 25.0f;
+                const bool left = sx < 0.0f;
+                label.box = { left ? ax - width : ax, ay - 4.0f, width, 8.0f };
+                label.justification = left ? juce::Justification::centredRight : juce::Justification::centredLeft;
+                labels.push_back (label);
+            }
+
+            return labels;
         }
 
         Rectangle<float> sectionArea (const Section& section)
@@ -100,28 +173,21 @@ namespace ArtKit
             }
         }
 
-        // Position marks and numbers around a rotary selector: six positions,
-        // or the middle four that a four-position selector uses.
         void drawRotaryScale (juce::Graphics& g, const PanelControlRow& control)
         {
             const auto r = rectOf (control.bounds);
             const float cx = r.getX() + (float) Artwork::rotaryCentre;
             const float cy = r.getY() + (float) Artwork::rotaryCentre;
-            const int first = control.maxValue == 3 ? 1 : 0;
-            const int positions = control.maxValue + 1;
             const float inner = (float) Artwork::rotaryRadius + 1.5f;
 
-            g.setFont (sans (7.5f, true));
-
-            for (int p = 0; p < positions; ++p)
+            for (const auto& label : rotaryLabels (control))
             {
-                const auto a = (float) Artwork::rotaryAngle (first + p);
-                const float sx = std::sin (a), sy = -std::cos (a);
+                const float sx = std::sin (label.angle), sy = -std::cos (label.angle);
                 g.setColour (Palette::caption);
                 g.drawLine (cx + sx * inner, cy + sy * inner, cx + sx * (inner + 3.5f), cy + sy * (inner + 3.5f), 1.2f);
-                g.setColour (Palette::dimText);
-                g.drawText (juce::String (p + 1), Rectangle<float> (cx + sx * 28.0f - 6.0f, cy + sy * 28.0f - 5.0f, 12.0f, 10.0f),
-                            juce::Justification::centred, false);
+                g.setFont (positionFont (label.named, hasLongNames (control)));
+                g.setColour (label.named ? Palette::caption : Palette::dimText);
+                g.drawText (label.text, label.box, label.justification, false);
             }
         }
 

@@ -34,7 +34,7 @@ namespace
     class WindowPreview : public juce::Component
     {
     public:
-        WindowPreview (int width, bool withBankPanel)
+        WindowPreview (int width, int requestedHeight, bool withBankPanel)
         {
             state = std::make_unique<MidiCntrState>();
             state->InitializeMe();
@@ -56,8 +56,9 @@ namespace
 
             const int panelsWidth = width - (withBankPanel ? MainComp::bankPanelWidth : 0);
             const float scale = (float) panelsWidth / (float) MainComp::baseWidth;
-            const int height = MainComp::topBarHeight
-                               + (int) ((float) (MainComp::panelHeight + KeyBrd::stripHeight) * scale);
+            const int height = requestedHeight > 0 ? requestedHeight
+                                                   : MainComp::topBarHeight
+                                                         + (int) ((float) (MainComp::panelHeight + KeyBrd::stripHeight) * scale);
 
             hub->setSize (width, height);
             hub->drainUpdateCodes();
@@ -81,7 +82,8 @@ namespace
     };
 }
 
-std::unique_ptr<juce::Component> makeWindowPreview (int width, bool withBankPanel)
+std::unique_ptr<juce::Component> makeWindowPreview (int width, int height, bool withBankPanel)
 {
-    return std::make_unique<WindowPreview> (juce::jlimit (600, 4000, width), withBankPanel);
+    return std::make_unique<WindowPreview> (juce::jlimit (600, 4000, width), height > 0 ? juce::jlimit (300, 3000, height) : 0,
+                                            withBankPanel);
 }

@@ -1,7 +1,7 @@
 // quillo_render <output.png> [sheet | panel [scale] | advanced | keyboard [scale] | pictures
 //                | bank | category [n] | topbar [width] | progress
 //                | midi [logic] | write [rename] | scan | about | host
-//                | window [width] [bank]] [zoom [x y w h]]
+//                | window [width [height]] [bank]] [zoom [x y w h]]
 //
 // Paints, into an image without a display, a sheet of every widget (each
 // shown the way its owner sets it up), the front panel (at a scale such as
@@ -432,7 +432,7 @@ int main (int argc, char** argv)
         std::cerr << "usage: quillo_render <output.png> [sheet | panel [scale] | advanced | keyboard [scale] | pictures\n"
                      "                     | bank | category [n] | topbar [width] | progress\n"
                      "                     | midi [logic] | write [rename] | scan | about | host\n"
-                     "                     | window [width] [bank]] [zoom [x y w h]]\n";
+                     "                     | window [width [height]] [bank]] [zoom [x y w h]]\n";
         return 2;
     }
 
@@ -493,19 +493,24 @@ int main (int argc, char** argv)
     }
     else if (mode == "window")
     {
-        // A width (more than 8, so it is never taken for a zoom) and "bank" may follow.
+        // A width and a height (each more than 8, so never taken for a
+        // zoom) and "bank" may follow; without a height the window is as
+        // high as its panels at that width.
         ++next;
-        int width = 1505;
+        int width = 1505, height = 0;
 
         if (argc > next && juce::String (argv[next]).getIntValue() > 8)
             width = juce::String (argv[next++]).getIntValue();
+
+        if (argc > next && juce::String (argv[next]).getIntValue() > 8)
+            height = juce::String (argv[next++]).getIntValue();
 
         const bool withBankPanel = argc > next && juce::String (argv[next]) == "bank";
 
         if (withBankPanel)
             ++next;
 
-        picture = makeWindowPreview (width, withBankPanel);
+        picture = makeWindowPreview (width, height, withBankPanel);
     }
     else if (mode == "advanced")
     {

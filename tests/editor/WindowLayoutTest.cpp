@@ -1,0 +1,134 @@
+#include "HubFixture.h"
+
+#include "controls/ControlTestHelpers.h"
+
+// The window laid out at every default size and at the smallest and largest
+// size the resize corner allows: whatever the size, everything a user can
+// see or operate lies inside the window, and no panel covers another.
+
+namespace quillo::test
+{
+namespace
+{
+struct WindowSize
+{
+    int width, height;
+};
+
+// The default sizes by display width, then the resize corner's limits.
+constexpr WindowSize windowSizes[] = {
+    { 978, 480 }, { 1128, 554 }, { 1279, 628 }, { 1354, 665 }, { 1505, 739 }, { 640, 320 }, { 3010, 1478 },
+};
+
+class WindowLayout : public HubFixture
+{
+protected:
+    juce::Rectangle<int> inWindow (juce::Component& component)
+    {
+        return hub->getLocalArea (&component, component.getLocalBounds());
+    }
+
+    // Every shown child with a size (the inert value holders have none).
+    void expectShownChildrenInside (juce::Component& parent, const juce::String& what)
+    {
+        int checked = 0;
+
+        for (auto* child : parent.getChildren())
+        {
+            if (! child->isVisible() || child->getBounds().isEmpty())
+                continue;
+
+            ++checked;
+            EXPECT_TRUE (hub->getLocalBounds().contains (inWindow (*child)))
+                << what << ": " << child->getName() << " " << inWindow (*child).toString() << " outside "
+                << hub->getLocalBounds().toString();
+        }
+
+        EXPECT_GT (checked, 0) << what;
+    }
+
+    void resizeTo (const WindowSize& size) { hub->setSize (size.width, size.height); }
+};
+} // namespace
+
+TEST_F (WindowLayout, everyShownControlLiesInsideTheWindowAtEverySize)
+{
+    auto& panel = *hub->editorPanel;
+    auto& keyboard = *hub->keyboard;
+
+    for (const auto& size : windowSizes)
+    {
+        const auto at = juce::String (size.width) + " x " + juce::String (size.height);
+        resizeTo (size);
+
+        expectShownChildrenInside (panel, "front panel at " + at);
+        expectShownChildrenInside (keyboard, "keyboard at " + at);
+        EXPECT_TRUE (hub->getLocalBounds().contains (inWindow (keyboard))) << at;
+
+        // The strip starts where the panel ends, so it cuts none of the
+        // panel's section frames.
+        EXPECT_GE (inWindow (keyboard).getY(), inWindow (panel).getBottom()) << at;
+
+        // The advanced page, drawn smaller where the window cannot hold it,
+        // stays clear of the keyboard strip above it.
+        hub->Show_Window (106, true, 0);
+        expectShownChildrenInside (*hub->advancedPage, "advanced page at " + at);
+        EXPECT_LE (inWindow (*hub->advancedPage).getBottom(), inWindow (keyboard).getY()) << at;
+        EXPECT_TRUE (hub->getLocalBounds().contains (inWindow (*hub->advancedPage))) << at;
+        hub->Show_Window (106, false, 0);
+
+        // Without the keyboard the panel takes the height it frees.
+        hub->Show_Window (105, false, 0);
+        expectShownChildrenInside (panel, "front panel without the keyboard at " + at);
+        hub->Show_Window (105, true, 0);
+    }
+}
+
+TEST_F (WindowLayout, theFrontPanelBesideTheBankPanelStaysInside)
+{
+    hub->Show_Window (103, true, 0);
+
+    for (const auto& size : windowSizes)
+    {
+        resizeTo (size);
+        const auto at = juce::String (size.width) + " x " + juce::String (size.height);
+        expectShownChildrenInside (*hub->editorPanel, "front panel beside the bank panel at " + at);
+        expectShownChildrenInside (*hub->keyboard, "keyboard beside the bank panel at " + at);
+    }
+}
+
+TEST_F (WindowLayout, aWindowOfAnotherShapeScalesByTheSmallerRatio)
+{
+    // Wide and low, then tall and narrow.
+    resizeTo ({ 1505, 320 });
+    EXPECT_LE (inWindow (*hub->keyboard).getBottom(), 320);
+    EXPECT_FLOAT_EQ (hub->scale, (320.0f - 23.0f) / 716.0f);
+
+    resizeTo ({ 3010, 739 });
+    EXPECT_LE (inWindow (*hub->editorPanel).getBottom(), 739);
+    EXPECT_FLOAT_EQ (hub->scale, 1.0f);
+
+    resizeTo ({ 1000, 1478 });
+    EXPECT_FLOAT_EQ (hub->scale, 1000.0f / 1505.0f);
+}
+
+TEST_F (WindowLayout, theTouchReadOutDrawsAllFourCellsAtEverySize)
+{
+    auto& readout = *hub->editorPanel->touchReadout;
+
+    for (const auto& size : windowSizes)
+    {
+        resizeTo (size);
+
+        for (int cell = 0; cell < 4; ++cell)
+            readout.CaptionNum (127, cell);
+
+        const auto image = ControlTest::paintToImage (readout);
+        const int cellWidth = image.getWidth() / 4;
+
+        for (int cell = 0; cell < 4; ++cell)
+            EXPECT_GT (ControlTest::paintedPixels (image.getClippedImage ({ cell * cellWidth, 0, cellWidth, image.getHeight() })), 0)
+                << "cell " << cell << " at " << size.width;
+    }
+}
+} // namespace quillo::test

@@ -1,0 +1,351 @@
+#include "HostFixture.h"
+
+#include <dlfcn.h>
+
+#include <functional>
+
+// A project reopens as the user left it, as a DAW sees it through the VST3
+// wrapper: every host parameter reads back what was saved, in either build
+// and across builds; a chunk of the older format restores the programs and
+// nothing else; values the host sets after the chunk stand; the defaults a
+// host resets to; the bypass; and, on the rig bundle, what the synthesizer
+// receives.
+
+using quillo::host::componentState;
+using quillo::host::saveState;
+using quillo::host::withComponentState;
+
+namespace
+{
+struct Bundle
+{
+    const char* path;
+    const char* label;
+};
+
+const Bundle instrument { QUILLO_INSTRUMENT_VST3, "Instrument" };
+const Bundle control { QUILLO_CONTROL_VST3, "Control" };
+
+constexpr int ourParameters = 315;
+constexpr int bankChunkSize = 51227;
+constexpr int programParameter = 56;
+constexpr int bankParameter = 89;
+
+// The raw maximum of each host parameter: one step of its normalised value is
+// 1 / maximum.
+int maximumOf (int index)
+{
+    static const int synthMaxima[] = { 3, 5, 5, 3, 5, 5, 3, 5, 5, 5 };   // parameters 29 to 38
+
+    if (index <= 28)
+        return 255;
+
+    if (index <= 38)
+        return synthMaxima[index - 29];
+
+    if (index <= 51)
+        return 1;
+
+    if (index == bankParameter)
+        return 6;
+
+    return index == 313 ? 16383 : 127;
+}
+
+// A value of its own for every parameter in each round. Program and bank are
+// set first: selecting a program replaces the synthesizer parameters.
+void setEveryParameter (juce::AudioPluginInstance& instance, int round)
+{
+    const auto& parameters = instance.getParameters();
+    const auto valueFor = [round] (int index) { return (float) ((index * 37 + round * 53) % 101) / 100.0f; };
+
+    parameters[bankParameter]->setValue (valueFor (bankParameter));
+    parameters[programParameter]->setValue (valueFor (programParameter));
+
+    for (int index = 0; index < ourParameters; ++index)
+        if (index != bankParameter && index != programParameter)
+            parameters[index]->setValue (valueFor (index));
+}
+
+std::vector<float> parameterValues (juce::AudioPluginInstance& instance)
+{
+    std::vector<float> values;
+
+    for (int index = 0; index < ourParameters; ++index)
+        values.push_back (instance.getParameters()[index]->getValue());
+
+    return values;
+}
+
+void expectWithinOneStep (const std::vector<float>& actual, const std::vector<float>& expected, const char* what)
+{
+    for (int index = 0; index < ourParameters; ++index)
+        EXPECT_NEAR (actual[(size_t) index], expected[(size_t) index], 1.0f / (float) maximumOf (index) + 1.0e-6f)
+            << what << ", host parameter " << index;
+}
+
+// Our part of the component state: the bank chunk and what follows it, up to
+// the wrapper's own data.
+juce::MemoryBlock ourChunk (const juce::MemoryBlock& hostState, int size)
+{
+    const auto component = componentState (hostState);
+    return juce::MemoryBlock (component.getData(), (size_t) juce::jmin ((int) component.getSize(), size));
+}
+
+void processOneBlock (juce::AudioPluginInstance& instance)
+{
+    juce::AudioBuffer<float> audio (juce::jmax (2, instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels()), 512);
+    audio.clear();
+    juce::MidiBuffer midi;
+    instance.processBlock (audio, midi);
+}
+
+constexpr int recallTailSize = 1484;
+} // namespace
+
+TEST (HostRecall, aProjectReopensWithEveryParameterAndTheSoundAsSavedInAndAcrossBuilds)
+{
+    const std::pair<Bundle, Bundle> journeys[] = { { instrument, instrument }, { control, control }, { instrument, control }, { control, instrument } };
+
+    for (const auto& [from, to] : journeys)
+    {
+        const auto what = juce::String (from.label) + " to " + to.label;
+        auto saving = quillo::host::createInstance (from.path);
+        auto opening = quillo::host::createInstance (to.path);
+        ASSERT_NE (saving, nullptr);
+        ASSERT_NE (opening, nullptr);
+
+        setEveryParameter (*saving, 1);
+        const auto saved = parameterValues (*saving);
+        const auto state = saveState (*saving);
+
+        // What a validator does: every parameter elsewhere, then the state.
+        setEveryParameter (*opening, 2);
+        opening->setStateInformation (state.getData(), (int) state.getSize());
+
+        expectWithinOneStep (parameterValues (*opening), saved, what.toRawUTF8());
+
+        // The programs and the edit buffer, byte for byte.
+        const auto savedChunk = ourChunk (state, bankChunkSize + recallTailSize);
+        ASSERT_EQ ((int) savedChunk.getSize(), bankChunkSize + recallTailSize) << what;
+        EXPECT_TRUE (ourChunk (saveState (*opening), bankChunkSize + recallTailSize) == savedChunk) << what;
+    }
+}
+
+TEST (HostRecall, aChunkOfTheOlderFormatRestoresTheProgramsAndTouchesNothingElse)
+{
+    for (const auto& bundle : { instrument, control })
+    {
+        auto instance = quillo::host::createInstance (bundle.path);
+        ASSERT_NE (instance, nullptr);
+
+        // The 51,227 bytes alone, with program 3 made different.
+        setEveryParameter (*instance, 1);
+        const auto state = saveState (*instance);
+        auto older = ourChunk (state, bankChunkSize);
+        static_cast<uint8_t*> (older.getData())[27 + 3 * 400 + 2 * 151] = 'Q';
+        const auto crafted = withComponentState (state, older);
+
+        setEveryParameter (*instance, 2);
+        const auto before = parameterValues (*instance);
+        instance->setStateInformation (crafted.getData(), (int) crafted.getSize());
+
+        expectWithinOneStep (parameterValues (*instance), before, bundle.label);
+        const auto restored = ourChunk (saveState (*instance), bankChunkSize);
+        EXPECT_TRUE (restored == older) << bundle.label;
+    }
+}
+
+TEST (HostRecall, valuesTheHostSetsAfterRestoringTheChunkStand)
+{
+    for (const auto& bundle : { instrument, control })
+    {
+        auto saving = quillo::host::createInstance (bundle.path);
+        auto opening = quillo::host::createInstance (bundle.path);
+        ASSERT_NE (opening, nullptr);
+        opening->prepareToPlay (44100.0, 512);
+
+        setEveryParameter (*saving, 1);
+        const auto state = saveState (*saving);
+        opening->setStateInformation (state.getData(), (int) state.getSize());
+
+        // The host's own automation values after the chunk, as a session
+        // restores them, then playback and the message loop go on.
+        const std::pair<int, float> automation[] = { { 15, 20.0f / 255.0f }, { 28, 1.0f }, { 64, 90.0f / 127.0f }, { 313, 0.25f } };
+
+        for (const auto& [index, value] : automation)
+            opening->getParameters()[index]->setValue (value);
+
+        for (int i = 0; i < 5; ++i)
+        {
+            processOneBlock (*opening);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        }
+
+        for (const auto& [index, value] : automation)
+            EXPECT_NEAR (opening->getParameters()[index]->getValue(), value, 1.0f / (float) maximumOf (index) + 1.0e-6f)
+                << bundle.label << ", host parameter " << index;
+
+        opening->releaseResources();
+    }
+}
+
+TEST (HostRecall, resetToDefaultGivesTheInitProgramAndAVolumeThatSounds)
+{
+    for (const auto& bundle : { instrument, control })
+    {
+        auto instance = quillo::host::createInstance (bundle.path);
+        ASSERT_NE (instance, nullptr);
+        const auto& parameters = instance->getParameters();
+
+        EXPECT_FLOAT_EQ (parameters[28]->getDefaultValue(), 192.0f / 255.0f) << bundle.label << ": Master Volume";
+        EXPECT_FLOAT_EQ (parameters[64]->getDefaultValue(), 100.0f / 127.0f) << bundle.label << ": controller 7";
+        EXPECT_NEAR (parameters[313]->getDefaultValue(), 8192.0f / 16383.0f, 1.0e-6f) << bundle.label << ": pitch bend";
+        EXPECT_FLOAT_EQ (parameters[programParameter]->getDefaultValue(), 0.0f) << bundle.label;
+        EXPECT_FLOAT_EQ (parameters[bankParameter]->getDefaultValue(), 0.0f) << bundle.label;
+    }
+}
+
+TEST (HostRecall, aBypassedInstanceDelaysItsAudioByTheLatencyItReports)
+{
+    for (const auto& bundle : { instrument, control })
+    {
+        auto instance = quillo::host::createInstance (bundle.path);
+        ASSERT_NE (instance, nullptr);
+        instance->enableAllBuses();
+        instance->prepareToPlay (44100.0, 256);
+
+        // The host hears of the latency through the plug-in's message thread.
+        for (int i = 0; i < 200 && instance->getLatencySamples() != 256; ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+        ASSERT_EQ (instance->getLatencySamples(), 256) << bundle.label;
+
+        instance->getBypassParameter()->setValue (1.0f);
+        juce::AudioBuffer<float> audio (2, 256);
+        juce::MidiBuffer midi;
+
+        // A silent block takes the bypass in.
+        audio.clear();
+        instance->processBlock (audio, midi);
+
+        for (int block = 0; block < 3; ++block)
+        {
+            for (int i = 0; i < 256; ++i)
+                audio.setSample (0, i, (float) (block * 256 + i + 1)), audio.setSample (1, i, 0.5f);
+
+            instance->processBlock (audio, midi);
+
+            const float expected = block == 0 ? 0.0f : (float) ((block - 1) * 256 + 1);
+            EXPECT_EQ (audio.getSample (0, 0), expected) << bundle.label << ", block " << block;
+        }
+
+        instance->releaseResources();
+    }
+}
+
+//==============================================================================
+namespace
+{
+// The rig bundle's own functions, reached through its library.
+class Rig
+{
+public:
+    Rig()
+    {
+        library = dlopen (QUILLO_RIG_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+
+        if (library == nullptr)
+            return;
+
+        start = reinterpret_cast<void (*)()> (dlsym (library, "quilloRigStart"));
+        stop = reinterpret_cast<void (*)()> (dlsym (library, "quilloRigStop"));
+        send = reinterpret_cast<void (*) (const uint8_t*, int)> (dlsym (library, "quilloRigSend"));
+        waitForMessages = reinterpret_cast<bool (*) (int)> (dlsym (library, "quilloRigWaitForMessages"));
+        takeReceivedInto = reinterpret_cast<int (*) (uint8_t*, int)> (dlsym (library, "quilloRigTakeReceived"));
+
+        if (start != nullptr)
+            start();
+    }
+
+    ~Rig()
+    {
+        if (stop != nullptr)
+            stop();
+
+        if (library != nullptr)
+            dlclose (library);
+    }
+
+    bool isReady() const { return start != nullptr && stop != nullptr && send != nullptr && waitForMessages != nullptr && takeReceivedInto != nullptr; }
+
+    std::vector<std::vector<uint8_t>> takeReceived()
+    {
+        std::vector<uint8_t> buffer (65536);
+        const int size = takeReceivedInto (buffer.data(), (int) buffer.size());
+        std::vector<std::vector<uint8_t>> messages;
+
+        for (int at = 0; at < size; at += 1 + buffer[(size_t) at])
+            messages.emplace_back (buffer.begin() + at + 1, buffer.begin() + at + 1 + buffer[(size_t) at]);
+
+        return messages;
+    }
+
+    void (*start)() = nullptr;
+    void (*stop)() = nullptr;
+    void (*send) (const uint8_t*, int) = nullptr;
+    bool (*waitForMessages) (int) = nullptr;
+    int (*takeReceivedInto) (uint8_t*, int) = nullptr;
+
+private:
+    void* library = nullptr;
+};
+
+// Runs the host's message loop until the condition holds, for at most two seconds.
+bool pumpUntil (const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 200 && ! condition(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+    return condition();
+}
+} // namespace
+
+TEST (HostRig, bankHSelectedOnTheSynthesizerIsTheBankTheHostsNextProgramSelects)
+{
+    Rig rig;
+    ASSERT_TRUE (rig.isReady()) << dlerror();
+
+    // The saved ports are the synthesizer's.
+    const auto settings = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("QuilloSettings");
+    ASSERT_TRUE (settings.createDirectory());
+    ASSERT_TRUE (settings.getChildFile ("tqplports.dat").replaceWithData ("Talisar\x0fTalisar\x10NONE\x11", 18));
+
+    {
+        auto instance = quillo::host::createInstance (QUILLO_RIG_VST3);
+        ASSERT_NE (instance, nullptr);
+        instance->prepareToPlay (44100.0, 512);
+        auto* bank = instance->getParameters()[bankParameter];
+
+        // The synthesizer selects bank H; the host hears of it and, with the
+        // transport stopped, hands the value back with the next block.
+        const uint8_t bankH[] = { 0xB0, 32, 7 };
+        rig.send (bankH, 3);
+        EXPECT_TRUE (pumpUntil ([bank] { return bank->getValue() > 0.5f; }));
+        EXPECT_LE (bank->getValue(), 1.0f);
+        processOneBlock (*instance);
+        rig.takeReceived();
+
+        // The host selects a program.
+        instance->getParameters()[programParameter]->setValue (5.0f / 127.0f);
+        processOneBlock (*instance);
+        ASSERT_TRUE (rig.waitForMessages (3));
+
+        const auto received = rig.takeReceived();
+        EXPECT_EQ (received, (std::vector<std::vector<uint8_t>> { { 0xB0, 0, 0 }, { 0xB0, 32, 7 }, { 0xC0, 5 } }));
+
+        instance->releaseResources();
+    }
+
+    settings.deleteRecursively();
+}
