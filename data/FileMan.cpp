@@ -42,9 +42,14 @@ bool FileMan::ShowMeOpen (int fileAction, int fileMode, juce::String name)
         return false;
     }
 
-    const auto result = showDialog != nullptr ? showDialog (request) : juce::File();
+    // The dialog's loop may outlast this component (the host may close the
+    // window meanwhile): the runner is held here, and a chooser that is gone
+    // counts as cancelled.
+    const SafePointer<FileMan> self (this);
+    const auto run = showDialog;
+    const auto result = run != nullptr ? run (request) : juce::File();
 
-    if (result == juce::File())
+    if (self == nullptr || result == juce::File())
         return false;
 
     chosenFile = result;

@@ -77,6 +77,8 @@ public:
     // the first pattern's extension; any other action shows nothing. True
     // when the user confirmed a file, which is then in chosenFile exactly as
     // named (no extension is added); a cancelled dialog leaves chosenFile.
+    // A dialog this component did not outlive (the window was closed while
+    // it was up) counts as cancelled: false, and nothing of it is touched.
     bool ShowMeOpen (int fileAction, int fileMode, juce::String name);
 
     // Empties fileBytes, then returns the whole content of f: nothing when

@@ -51,9 +51,12 @@ BankComp::BankComp()
     for (auto* button : bankButtons)
         button->addChangeListener (this);
 
+    // The grid, "OK" and the library are the hub's alone: a report of the
+    // grid may open a menu, and the host may close the window (this panel
+    // with it) while the menu is open, so no second listener may be waiting
+    // on the same broadcaster for its turn.
     for (juce::ChangeBroadcaster* child : std::initializer_list<juce::ChangeBroadcaster*> {
-             &useLoadedDataLed, &categoryButton, &fileTab, &midiTab, &presetsTab, &libraryTab,
-             &okButton, &grid, &library })
+             &useLoadedDataLed, &categoryButton, &fileTab, &midiTab, &presetsTab, &libraryTab })
         child->addChangeListener (this);
 
     setSize (L::panelWidth, L::panelHeight);
@@ -102,7 +105,6 @@ void BankComp::changeListenerCallback (juce::ChangeBroadcaster* sender)
         library.setVisible (true);
     }
 
-    // The grid, "OK" and the library report to the hub or to nobody.
 }
 
 void BankComp::report (int code)

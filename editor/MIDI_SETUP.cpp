@@ -164,10 +164,16 @@ int MIDI_Setup::PopPorts (int code)
     if (menu.getNumItems() == 0)
         return -1;
 
-    menu.setLookAndFeel (&menuLook.get());
-    const int item = showMenu ? showMenu (menu) : 0;
+    // The menu's loop may outlast the window (the host may close it
+    // meanwhile): the look and the runner are held here, and a window that
+    // is gone takes no choice.
+    const juce::SharedResourcePointer<MenuLook> look;
+    menu.setLookAndFeel (&look.get());
+    const juce::Component::SafePointer<MIDI_Setup> window (this);
+    const auto run = showMenu;
+    const int item = run ? run (menu) : 0;
 
-    if (item < 1 || item > menu.getNumItems())
+    if (window == nullptr || item < 1 || item > menu.getNumItems())
         return -1;
 
     const int position = item - 1;

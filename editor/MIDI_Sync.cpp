@@ -184,7 +184,12 @@ void MIDI_Sync::changeListenerCallback (juce::ChangeBroadcaster* source)
         juce::SharedResourcePointer<MIDI_Setup::MenuLook> look;
         menu.setLookAndFeel (&look.get());
 
-        if (const int chosen = showMenu ? showMenu (menu) : 0)
+        // The host may close the window while the menu is open.
+        const juce::Component::SafePointer<MIDI_Sync> panel (this);
+        const auto run = showMenu;
+        const int chosen = run ? run (menu) : 0;
+
+        if (panel != nullptr && chosen != 0)
             chooseRange (chosen);
     }
     else if (source == &delaySlider)

@@ -12,7 +12,8 @@ MainComp::MainComp (MidiCntrState* state)
 
     showMenu = [this] (juce::PopupMenu& menu, juce::Component* target)
     {
-        menu.setLookAndFeel (menuLook.get());
+        const auto look = menuLook;
+        menu.setLookAndFeel (look.get());
         auto options = juce::PopupMenu::Options();
 
         if (target != nullptr)

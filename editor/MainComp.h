@@ -108,9 +108,6 @@ public:
     static constexpr int filterEnvelopeFirstWord = 37;
     static constexpr int volumeEnvelopeFirstWord = 41;
 
-    // The controller numbers of the touch values X, Y, A and G.
-    static constexpr int touchControllerWords[4] = { 83, 87, 91, 94 };
-
     explicit MainComp (MidiCntrState* state);
     ~MainComp() override;
 
@@ -219,6 +216,14 @@ public:
     // which it opens (null: at the pointer); returns the chosen id, 0 when
     // dismissed. The default shows it modally in the menu look; tests answer
     // it instead.
+    //
+    // A modal menu or file dialog runs the message loop, and the host may
+    // close the window meanwhile, deleting this hub. So a menu the hub runs
+    // (runMenu) counts as dismissed, and a file dialog (FileMan::ShowMeOpen)
+    // as cancelled, when the hub is gone by the time it returns; a dismissed
+    // menu or cancelled dialog changes nothing, so no caller goes on. Code
+    // that does go on after such a loop holds a HubGuard from before it and
+    // returns at once when the guard reads null.
     using MenuRunner = std::function<int (juce::PopupMenu&, juce::Component* target)>;
     MenuRunner showMenu;
 
@@ -286,6 +291,7 @@ private:
     // The state's banks 0 to numBanks - 1 into a grid's display copies.
     void copyBanksInto (ZelGridBase& grid, int numBanks) const;
     int runMenu (juce::PopupMenu& menu, juce::Component* target = nullptr);
+    using HubGuard = juce::Component::SafePointer<MainComp>;
 
     // A window that is closed may be the very broadcaster whose message is
     // being delivered: it leaves the screen and its field at once, and is
@@ -306,7 +312,8 @@ private:
     juce::OwnedArray<juce::Component> retiredWindows;
     int dispatchDepth = 0;
 
-    std::unique_ptr<juce::LookAndFeel_V2> menuLook;
+    // Shared with a menu while it is open, which may outlive the hub.
+    std::shared_ptr<juce::LookAndFeel_V2> menuLook;
     std::unique_ptr<AutoBank> scratch;
     std::atomic<bool> updatesWaiting { false };
     juce::Array<juce::uint32> drainedCodes;   // kept between drains so draining does not allocate

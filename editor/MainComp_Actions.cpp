@@ -15,7 +15,15 @@ std::unique_ptr<juce::LookAndFeel_V2> MainComp::setLAF()
 
 int MainComp::runMenu (juce::PopupMenu& menu, juce::Component* target)
 {
-    return showMenu != nullptr ? showMenu (menu, target) : 0;
+    if (showMenu == nullptr)
+        return 0;
+
+    // The runner is a member: the copy outlives a hub deleted during its loop.
+    const HubGuard hub (this);
+    const auto run = showMenu;
+    const int chosen = run (menu, target);
+
+    return hub != nullptr ? chosen : 0;
 }
 
 void MainComp::CategoryPopup (int callerCode, int bank, int program)
@@ -280,7 +288,11 @@ void MainComp::ZelLabAct (int lcdZone)
     }
     else if (lcdZone == LCD_Comp::bottomZone)
     {
+        const HubGuard hub (this);
         CategoryPopup (lcdCategoryCaller, 0, 0);
+
+        if (hub == nullptr)
+            return;
 
         const int category = editBufferCategory();
         auto& lcd = *editorPanel->lcd;
@@ -366,9 +378,8 @@ void MainComp::SEND_PROGRAM (bool storeToBank, int bank, int program, juce::Arra
         scratch->patch = copyEditBuffer();
         message = scratch->Export_Syx_Patch_Buf_MB (state.deviceId);
 
-        // The synthesizer's edit buffer is replaced whole: the controllers
-        // sent last say nothing about it any more.
-        state.invalidateLastControllerBytes();
+        // The synthesizer's edit buffer is replaced whole.
+        state.editBufferReplaced();
     }
 
     // A stored program goes into the bank it was written to, whichever bank

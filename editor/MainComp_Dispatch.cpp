@@ -14,10 +14,13 @@ namespace
 void MainComp::changeListenerCallback (juce::ChangeBroadcaster* sender)
 {
     // A menu shown by a handler runs the message loop: more reports may
-    // arrive before this one returns.
+    // arrive before this one returns, and the host may close the window.
+    const HubGuard hub (this);
     ++dispatchDepth;
     dispatch (sender);
-    --dispatchDepth;
+
+    if (hub != nullptr)
+        --dispatchDepth;
 }
 
 void MainComp::dispatch (juce::ChangeBroadcaster* sender)

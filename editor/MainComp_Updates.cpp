@@ -310,10 +310,10 @@ void MainComp::Display_Program()
                                scratch->PatchGetName(), Category (category));
 
     for (size_t touch = 0; touch < 4; ++touch)
-        state.touchCcNumbers[touch].store (words[touchControllerWords[touch]]);
+        state.touchCcNumbers[touch].store (words[MidiCntrState::touchControllerWords[touch]]);
 
-    editorPanel->touchSurface->xCcNumber = words[touchControllerWords[0]];
-    editorPanel->touchSurface->yCcNumber = words[touchControllerWords[1]];
+    editorPanel->touchSurface->xCcNumber = words[MidiCntrState::touchControllerWords[0]];
+    editorPanel->touchSurface->yCcNumber = words[MidiCntrState::touchControllerWords[1]];
 
     // Words 17 to 45 hold their value in the high byte.
     for (int id = FrontPanelTable::firstShownId; id <= FrontPanelTable::lastShownId; ++id)

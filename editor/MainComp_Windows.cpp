@@ -181,6 +181,7 @@ void MainComp::Show_Window (int windowId, bool show, int param)
             bringToFront (*hostProgramDialog);
             hostProgramDialog->okButton->addChangeListener (this);
             hostProgramDialog->cancelButton->addChangeListener (this);
+            hostProgramDialog->holdOpenFlag (state.hostUpdatePanelOpen);
             hostProgramDialog->enterModalState (isShowing());
             break;
         }
@@ -201,6 +202,7 @@ void MainComp::showUPHOST_Act (int program)
 
     if (hostProgramDialog != nullptr)
     {
+        hostProgramDialog->releaseOpenFlag();
         hostProgramDialog->exitModalState (0);
         retire (hostProgramDialog);
     }

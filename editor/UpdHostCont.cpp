@@ -29,7 +29,22 @@ UpdHostCont::UpdHostCont (int width, int height, int program, const AutoBank& ho
 
 UpdHostCont::~UpdHostCont()
 {
+    releaseOpenFlag();
     removeAllChildren();
+}
+
+void UpdHostCont::holdOpenFlag (std::atomic<bool>& flag) noexcept
+{
+    openFlag = &flag;
+    flag.store (true);
+}
+
+void UpdHostCont::releaseOpenFlag() noexcept
+{
+    if (openFlag != nullptr)
+        openFlag->store (false);
+
+    openFlag = nullptr;
 }
 
 juce::String UpdHostCont::labelTextFor (int program, const AutoBank& hostPrograms)

@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
 #include <memory>
 
 class AutoBank;
@@ -38,6 +39,16 @@ public:
     // Offers another slot: hostProgram and the label follow it.
     void ShowProgram (int program, const AutoBank& hostPrograms);
 
+    // The flag that tells the processor the dialog is open
+    // (MidiCntrState::hostUpdatePanelOpen), while it is; the hub that shows
+    // the dialog hands it over. The dialog clears it when it goes, whatever
+    // the reason (a window the host closes takes the dialog with it), so the
+    // host's program changes and renames are never left switched off. A
+    // dialog that has been answered lets go of it (releaseOpenFlag) before
+    // it is deleted, so it cannot clear the flag of the next dialog.
+    void holdOpenFlag (std::atomic<bool>& flag) noexcept;
+    void releaseOpenFlag() noexcept;
+
     void paint (juce::Graphics& g) override;
     void resized() override;
 
@@ -52,5 +63,7 @@ public:
     int boxWidth = 500;
 
 private:
+    std::atomic<bool>* openFlag = nullptr;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UpdHostCont)
 };

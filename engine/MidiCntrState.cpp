@@ -117,6 +117,10 @@ void MidiCntrState::InitializeMe()
     editBank = std::make_unique<AutoBank> (0);
     editBank->Initialize_Bank();
 
+    // The init program is the first edit buffer: its touch controller
+    // numbers hold from the start, whether or not a window ever opens.
+    editBufferReplaced();
+
     handlerComp = std::make_unique<HandlerComp>();
     midiPorts = std::make_unique<MIDI_PORTS_Control>();
 

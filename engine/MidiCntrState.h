@@ -292,11 +292,6 @@ public:
     // Allocates (the dump is built on the heap): not for the audio thread.
     void SEND_HOST_DISPLAY();
 
-    // Any thread, under programDataLock. touchCcNumbers take the controller
-    // numbers the edit buffer assigns to the touch values (words 83, 87, 91
-    // and 94).
-    void takeTouchControllerNumbers() noexcept;
-
     //==============================================================================
     // Program and bank selection.
 
@@ -363,8 +358,23 @@ public:
     // host parameter change (a dump, a program selection, a host program, a
     // value taken from the synthesizer itself): the controller bytes sent last
     // say nothing about what it holds now, so the next change of any word is
-    // sent even when its bytes equal them.
+    // sent even when its bytes equal them. A replacement of the whole buffer
+    // calls editBufferReplaced, which does this too.
     void invalidateLastControllerBytes() noexcept;
+
+    // The words of the edit buffer that assign the touch values X, Y, A and G
+    // their controller numbers.
+    static constexpr int touchControllerWords[4] = { 83, 87, 91, 94 };
+
+    // Any thread, the audio thread included (it holds programDataLock for
+    // four words and allocates nothing). The one step every replacement of
+    // the whole edit buffer takes, whoever made it and whether or not a
+    // window is open: a dump from the synthesizer, a program selected on any
+    // side, a host program or restored state, the editor's send. The touch
+    // values take the controller numbers the new program assigns (0 for a
+    // word the buffer lacks), so the synthesizer's touch moves land on them
+    // at once; and the controller bytes sent last are forgotten.
+    void editBufferReplaced() noexcept;
 
     // The rounding of a normalised host value to a raw value: maximum x value
     // in single precision, to the nearest integer, halves to even.

@@ -41,7 +41,7 @@ void MidiCntrState::PROGRAM_MESSAGE (int bank, int program, bool sendMidi, bool 
             editBuffer.setUnchecked (word, source.getSlotWord (program, word));
     }
 
-    invalidateLastControllerBytes();
+    editBufferReplaced();
     Internal_UpdInt (updateCode (UPD_EDIT_BUFFER_LOADED));
     SEND_BNPR (midiChannel.load(), bank, program, sendMidi, updateHost);
 }
@@ -114,4 +114,17 @@ void MidiCntrState::invalidateLastControllerBytes() noexcept
 
     for (auto& byte : midiPorts->lastControllerBytes)
         byte.store (-1);
+}
+
+void MidiCntrState::editBufferReplaced() noexcept
+{
+    if (editBank != nullptr)
+    {
+        const juce::ScopedLock lock (programDataLock);
+
+        for (size_t touch = 0; touch < touchCcNumbers.size(); ++touch)
+            touchCcNumbers[touch].store (editBank->patch[touchControllerWords[touch]]);
+    }
+
+    invalidateLastControllerBytes();
 }

@@ -98,7 +98,7 @@ void MidiCntrState::Rec_Sound_Dump (const juce::Array<uint8_t>& message)
             editBank->PatchImport_Syx (message);
         }
 
-        invalidateLastControllerBytes();
+        editBufferReplaced();
         Internal_UpdInt (updateCode (UPD_EDIT_BUFFER_LOADED));
     }
     else if (message.size() == AutoBank::storedProgramDumpSize)
@@ -135,15 +135,6 @@ bool MidiCntrState::storeStoredProgram (int bank, int program, const juce::Array
     return true;
 }
 
-void MidiCntrState::takeTouchControllerNumbers() noexcept
-{
-    // The controller numbers the program assigns to the touch values X, Y, A and G.
-    const int touchWords[] = { 83, 87, 91, 94 };
-
-    for (size_t i = 0; i < touchCcNumbers.size(); ++i)
-        touchCcNumbers[i].store (editBank->patch[touchWords[i]]);
-}
-
 void MidiCntrState::SEND_HOST_DISPLAY()
 {
     if (editBank == nullptr || midiPorts == nullptr)
@@ -154,11 +145,10 @@ void MidiCntrState::SEND_HOST_DISPLAY()
     {
         const juce::ScopedLock lock (programDataLock);
         editBank->BankToPatch (hostProgram.load());
-        takeTouchControllerNumbers();
         dump = editBank->Export_Syx_Patch_Buf_MB (deviceId);
     }
 
-    invalidateLastControllerBytes();
+    editBufferReplaced();
     midiPorts->Send_SYSEX (dump);
     Internal_UpdInt (updateCode (UPD_EDIT_BUFFER_LOADED));
 }

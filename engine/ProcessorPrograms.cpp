@@ -190,12 +190,11 @@ void QuilloAudioProcessor::recall (const RecallTail& tail)
         for (int word = 0; word < AutoBank::recordWords; ++word)
             editBuffer.setUnchecked (word, tail.editBuffer[(size_t) word]);
 
-        state.takeTouchControllerNumbers();
         dump = state.editBank->Export_Syx_Patch_Buf_MB (state.deviceId);
     }
 
     // The synthesizer gets the sound once, whole, as the project left it.
-    state.invalidateLastControllerBytes();
+    state.editBufferReplaced();
     state.midiPorts->Send_SYSEX (dump);
     state.Internal_UpdInt (MidiCntrState::updateCode (MidiCntrState::UPD_EDIT_BUFFER_LOADED));
 }

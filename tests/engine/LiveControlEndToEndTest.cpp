@@ -270,4 +270,99 @@ TEST_F (LiveControl, receivingAllBanksMakesAToGTheSynthesizers)
     EXPECT_EQ (state.selectedBank.load(), 0);
 }
 
+TEST_F (LiveControl, touchMovesFollowTheControllerNumbersOfEachNewProgramWithNoWindowOpen)
+{
+    using Record = SimulatedSynth::PatchRecord;
+
+    // A program whose words 83, 87, 91 and 94 assign X, Y, A and G the
+    // controllers first to first + 3.
+    auto withTouchControllers = [] (Record record, int first)
+    {
+        for (int touch = 0; touch < 4; ++touch)
+            record[(size_t) MidiCntrState::touchControllerWords[touch]] = (uint16_t) (first + touch);
+
+        return SimulatedSynth::normalised (record);
+    };
+
+    auto toWords = [] (const Record& record)
+    {
+        juce::Array<juce::uint16> words;
+
+        for (auto word : record)
+            words.add (word);
+
+        return words;
+    };
+
+    auto storeSlot = [&] (AutoBank& bank, int slot, const Record& record)
+    {
+        const juce::ScopedLock lock (state.programDataLock);
+        bank.setSlotRecord (slot, toWords (record));
+    };
+
+    struct Road
+    {
+        const char* name;
+        int firstController;   // each road's numbers mean something else when unassigned
+        std::function<void (const Record&)> load;
+    };
+
+    const Road roads[] = {
+        { "a program change on the synthesizer", 12, [&] (const Record& program)
+          {
+              // Both sides hold the same bank A.
+              synth.setProgram (0, 20, program);
+              storeSlot (*state.banks[0], 20, program);
+              synth.sendProgramChange (20);
+              ASSERT_TRUE (synth.waitUntilIdle() && synth.toPlugin().waitUntilDelivered());
+          } },
+        { "RECV", 102, [&] (const Record& program)
+          {
+              synth.setEditBuffer (program);
+              const int answers = synth.getCounts().answersSent;
+              state.Dump_Request (5, 0);
+              ASSERT_TRUE (answersHandled (answers + 1));
+          } },
+        { "a host program", 22, [&] (const Record& program)
+          {
+              storeSlot (*state.editBank, 30, program);
+              processor.setCurrentProgram (30);
+              ASSERT_TRUE (synth.waitUntil ([&] (const SimulatedSynth::State& s) { return s.editBuffer == program; }));
+          } },
+    };
+
+    // The first edit buffer, the init program, assigns its own from the start.
+    for (int touch = 0; touch < 4; ++touch)
+        EXPECT_EQ (state.touchCcNumbers[(size_t) touch].load(),
+                   pluginEditBuffer()[(size_t) MidiCntrState::touchControllerWords[touch]]);
+
+    int road = 0;
+
+    for (const auto& r : roads)
+    {
+        const auto program = withTouchControllers (SimulatedSynth::testProgram (0, 20 + road), r.firstController);
+        r.load (program);
+        ASSERT_EQ (pluginEditBuffer(), program) << r.name;
+
+        for (int touch = 0; touch < 4; ++touch)
+        {
+            // The synthesizer's touch move lands on the touch value ...
+            const int fromSynth = 10 * road + touch + 1;
+            ASSERT_TRUE (synth.sendTouch (touch, fromSynth)) << r.name;
+            ASSERT_TRUE (synth.waitUntilIdle() && synth.toPlugin().waitUntilDelivered());
+            EXPECT_EQ (state.touchValues[(size_t) touch].load(), fromSynth) << r.name << ", touch " << touch;
+
+            // ... and the host's reaches the synthesizer's on the program's controller.
+            const int fromHost = 64 + 10 * road + touch;
+            processor.setParameter (52 + touch, (float) fromHost / 127.0f);
+            EXPECT_TRUE (synth.waitUntil ([&] (const SimulatedSynth::State& s) { return s.touchValues[(size_t) touch] == fromHost; }))
+                << r.name << ", touch " << touch;
+        }
+
+        // Nothing else took the controllers: the edit buffer is the program.
+        EXPECT_EQ (pluginEditBuffer(), program) << r.name;
+        ++road;
+    }
+}
+
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE

@@ -102,6 +102,10 @@ protected:
 
 TEST_F (SynthMidiInput, mapInOfEveryController)
 {
+    // The table alone: the init program assigns controller 127 to touch G.
+    for (auto& number : state.touchCcNumbers)
+        number.store (0);
+
     for (int c = 0; c < 128; ++c)
     {
         for (const int v : { 127, 64, 0 })
