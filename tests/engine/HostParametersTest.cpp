@@ -121,7 +121,7 @@ TEST_F (HostParameters, defaultsAreTheInitProgramAndTheValuesANewInstanceStartsW
         { 0, 155.0f / 255.0f },     // LFO Rate, word 17 = 0x9B00
         { 28, 192.0f / 255.0f },    // Master Volume, word 45 = 0xC000
         { 29, 0.0f },               // LFO Sync
-        { 33, 1.0f },               // Pedal Src, word 50 = 5 of 5
+        { 33, 0.6f },               // Pedal Src, word 50 = 5, the fourth of 2 to 7
         { 44, 1.0f },               // Osc 1 on/off, word 61 = 1
         { 52, 0.0f },               // touch X
         { 56, 0.0f },               // PROGRAM
@@ -143,7 +143,7 @@ TEST_F (HostParameters, defaultsAreTheInitProgramAndTheValuesANewInstanceStartsW
     {
         const int word = init.patch[index + 17];
         const int raw = index + 17 <= 45 ? word >> 8 : word;
-        EXPECT_FLOAT_EQ (processor.getParameterDefaultValue (index), (float) raw / (float) state.paramMax[index]) << index;
+        EXPECT_FLOAT_EQ (processor.getParameterDefaultValue (index), state.normalisedHostValue (index, raw)) << index;
     }
 }
 
