@@ -48,7 +48,9 @@ protected:
 
         // Destinations and octaves name every position.
         if (control.displayCode == 48 || control.displayCode == 53)
+        {
             EXPECT_FALSE (expectedText.isEmpty()) << road << ", word " << word << " value " << value;
+        }
     }
 };
 } // namespace
