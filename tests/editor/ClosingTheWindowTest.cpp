@@ -101,15 +101,6 @@ protected:
         report (*hub->bankPanel);
     }
 
-    void reportGrid (int action, int bank, int program)
-    {
-        auto& grid = hub->bankPanel->grid;
-        grid.selectedBank = bank;
-        grid.selectedProgram = program;
-        grid.actionCode = action;
-        report (grid);
-    }
-
     void clickLcd (int zone)
     {
         auto& lcd = *hub->editorPanel->lcd;

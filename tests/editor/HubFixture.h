@@ -91,6 +91,16 @@ protected:
         sender.dispatchPendingMessages();
     }
 
+    // A report of the bank panel's grid for a row.
+    void reportGrid (int action, int bank, int program)
+    {
+        auto& grid = hub->bankPanel->grid;
+        grid.selectedBank = bank;
+        grid.selectedProgram = program;
+        grid.actionCode = action;
+        report (grid);
+    }
+
     // A button press as the button reports it.
     static void press (ZelBut& button) { report (button); }
 

@@ -30,16 +30,6 @@ protected:
         takeSentToSynth();
     }
 
-    // A report of the bank panel's grid for a row.
-    void gridReports (int action, int bank, int program)
-    {
-        auto& grid = hub->bankPanel->grid;
-        grid.selectedBank = bank;
-        grid.selectedProgram = program;
-        grid.actionCode = action;
-        report (grid);
-    }
-
     juce::File homeFile (const char* name) const
     {
         return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (name);
@@ -198,7 +188,7 @@ TEST_F (MainCompBanks, saveDialogsProposeAVisibleFileInTheHomeFolderWhateverTheP
 
         // From the grid's program menu and from the top bar's FILE menu.
         answerMenus ({ HubMenus::gridSaveId });
-        gridReports (ZelGridBase::programMenuRequested, 0, 3);
+        reportGrid (ZelGridBase::programMenuRequested, 0, 3);
         answerMenus ({ HubMenus::saveProgramId });
         press (*hub->appBar->fileButton);
 
@@ -393,16 +383,16 @@ TEST_F (MainCompBanks, theGridsProgramMenuCopiesPastesSavesLoadsAndInitialises)
     // Paste before any copy: a blank item that does nothing.
     const auto slot9 = state.banks[1]->getSlotRecord (9);
     answerMenus ({ HubMenus::gridPasteId });
-    gridReports (ZelGridBase::programMenuRequested, 1, 9);
+    reportGrid (ZelGridBase::programMenuRequested, 1, 9);
     EXPECT_EQ (menusShown.back()[1].text, " ");
     EXPECT_EQ (state.banks[1]->getSlotRecord (9), slot9);
 
     // Copy A:004, paste onto B:010: stored there and sent as program 9's
     // stored dump, into bank B, and the synthesizer goes back to bank A.
     answerMenus ({ HubMenus::gridCopyId });
-    gridReports (ZelGridBase::programMenuRequested, 0, 3);
+    reportGrid (ZelGridBase::programMenuRequested, 0, 3);
     answerMenus ({ HubMenus::gridPasteId });
-    gridReports (ZelGridBase::programMenuRequested, 1, 9);
+    reportGrid (ZelGridBase::programMenuRequested, 1, 9);
     EXPECT_EQ (menusShown.back()[1].text, "Paste " + state.banks[0]->get_ProgramName (3));
     EXPECT_EQ (state.banks[1]->getSlotRecord (9), state.banks[0]->getSlotRecord (3));
     const auto sent = takeSentToSynth();
@@ -414,22 +404,22 @@ TEST_F (MainCompBanks, theGridsProgramMenuCopiesPastesSavesLoadsAndInitialises)
     // Save A:004 as a program file, then load it into C:001.
     dialogAnswer = homeFile ("one.tqp");
     answerMenus ({ HubMenus::gridSaveId });
-    gridReports (ZelGridBase::programMenuRequested, 0, 3);
+    reportGrid (ZelGridBase::programMenuRequested, 0, 3);
     EXPECT_EQ (dialogAnswer.getSize(), 149);
     answerMenus ({ HubMenus::gridLoadId });
-    gridReports (ZelGridBase::programMenuRequested, 2, 0);
+    reportGrid (ZelGridBase::programMenuRequested, 2, 0);
     EXPECT_EQ (state.banks[2]->get_ProgramName (0), state.banks[0]->get_ProgramName (3));
     EXPECT_EQ (hub->bankPanel->listBank, 2);
 
     // Initialize gives the init program.
     answerMenus ({ HubMenus::gridInitializeId });
-    gridReports (ZelGridBase::programMenuRequested, 2, 0);
+    reportGrid (ZelGridBase::programMenuRequested, 2, 0);
     EXPECT_EQ (state.banks[2]->get_ProgramName (0), "Preset      Default PROG");
     EXPECT_EQ (hub->bankPanel->grid.rowName (0), "Preset      Default PROG");
 
     // The category column's menu sets the slot's category, in the state and the grid.
     answerMenus ({ 11 });
-    gridReports (ZelGridBase::categoryMenuRequested, 2, 0);
+    reportGrid (ZelGridBase::categoryMenuRequested, 2, 0);
     EXPECT_EQ (state.banks[2]->getSlotWord (0, 150) & 0xFF, 10);
     EXPECT_EQ (hub->bankPanel->grid.rowCategory (0), "Brass");
 }
@@ -487,7 +477,7 @@ TEST_F (MainCompBanks, bankButtonsAndTheCategoryButtonListThroughTheHub)
 
 TEST_F (MainCompBanks, selectingARowGoesThroughTheHostOrSendsTheWholeProgram)
 {
-    gridReports (ZelGridBase::rowSelected, 4, 17);
+    reportGrid (ZelGridBase::rowSelected, 4, 17);
     EXPECT_EQ (state.handlerComp->pendingIndices, (juce::Array<int> { 89, 56 }));
     EXPECT_FLOAT_EQ (state.handlerComp->pendingValues[0], 4.0f / (float) state.paramMax[89]);
     EXPECT_FLOAT_EQ (state.handlerComp->pendingValues[1], 17.0f / (float) state.paramMax[56]);
@@ -498,7 +488,7 @@ TEST_F (MainCompBanks, selectingARowGoesThroughTheHostOrSendsTheWholeProgram)
     hub->bankPanel->panelCode = BankComp::useLoadedDataChanged;
     report (*hub->bankPanel);
     EXPECT_TRUE (hub->useLoadedData);
-    gridReports (ZelGridBase::rowSelected, 4, 17);
+    reportGrid (ZelGridBase::rowSelected, 4, 17);
     EXPECT_TRUE (state.handlerComp->pendingIndices.isEmpty());
     EXPECT_EQ (juce::Array<juce::uint16> (editBuffer()), state.banks[4]->getSlotRecord (17));
     EXPECT_EQ (countOfSize (takeSentToSynth(), 149), 1);

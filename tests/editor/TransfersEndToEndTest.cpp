@@ -96,16 +96,10 @@ TEST_F (Transfers, writesAndPastesIntoAnotherBankLandInThatBankOnTheSynthesizer)
         { "paste onto B:010", 1, 9, [this]
           {
               press (*hub->appBar->bankButton);
-              auto& grid = hub->bankPanel->grid;
-              grid.selectedBank = 0;
-              grid.selectedProgram = 3;
-              grid.actionCode = ZelGridBase::programMenuRequested;
               answerMenus ({ HubMenus::gridCopyId });
-              report (grid);
-              grid.selectedBank = 1;
-              grid.selectedProgram = 9;
+              reportGrid (ZelGridBase::programMenuRequested, 0, 3);
               answerMenus ({ HubMenus::gridPasteId });
-              report (grid);
+              reportGrid (ZelGridBase::programMenuRequested, 1, 9);
               press (*hub->appBar->bankButton);
           } },
     };

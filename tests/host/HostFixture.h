@@ -5,6 +5,21 @@
 
 namespace quillo::host
 {
+// The two builds' bundles, under the names the tests report them by.
+struct Bundle
+{
+    const char* path;
+    const char* label;
+    bool isInstrument;
+};
+
+inline const Bundle instrumentBundle { QUILLO_INSTRUMENT_VST3, "Instrument", true };
+inline const Bundle controlBundle { QUILLO_CONTROL_VST3, "Control", false };
+inline const Bundle bothBundles[] = { instrumentBundle, controlBundle };
+
+inline void PrintTo (const Bundle& bundle, std::ostream* out) { *out << bundle.label; }
+inline std::string bundleLabel (const ::testing::TestParamInfo<Bundle>& info) { return info.param.label; }
+
 // The description a DAW reads from a bundle's factory. Fails the test when the
 // bundle holds anything other than exactly one plug-in.
 inline juce::PluginDescription describeBundle (const juce::String& bundlePath)

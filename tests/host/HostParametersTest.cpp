@@ -8,17 +8,7 @@
 
 namespace
 {
-struct Bundle
-{
-    const char* path;
-    const char* label;
-};
-
-const Bundle bundles[] = { { QUILLO_INSTRUMENT_VST3, "Instrument" }, { QUILLO_CONTROL_VST3, "Control" } };
-
-void PrintTo (const Bundle& bundle, std::ostream* out) { *out << bundle.label; }
-
-class HostParameters : public ::testing::TestWithParam<Bundle> {};
+class HostParameters : public ::testing::TestWithParam<quillo::host::Bundle> {};
 
 constexpr int ourParameters = 315;
 
@@ -195,5 +185,4 @@ TEST_P (HostParameters, theSixPositionSelectorsNameEveryStep)
     instance->releaseResources();
 }
 
-INSTANTIATE_TEST_SUITE_P (Builds, HostParameters, ::testing::ValuesIn (bundles),
-                          [] (const auto& info) { return std::string (info.param.label); });
+INSTANTIATE_TEST_SUITE_P (Builds, HostParameters, ::testing::ValuesIn (quillo::host::bothBundles), quillo::host::bundleLabel);

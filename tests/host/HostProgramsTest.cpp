@@ -10,18 +10,7 @@ using quillo::host::withComponentState;
 
 namespace
 {
-struct Bundle
-{
-    const char* path;
-    const char* label;
-    bool isInstrument;
-};
-
-const Bundle bundles[] = { { QUILLO_INSTRUMENT_VST3, "Instrument", true }, { QUILLO_CONTROL_VST3, "Control", false } };
-
-void PrintTo (const Bundle& bundle, std::ostream* out) { *out << bundle.label; }
-
-class HostPrograms : public ::testing::TestWithParam<Bundle> {};
+class HostPrograms : public ::testing::TestWithParam<quillo::host::Bundle> {};
 
 constexpr int bankChunkSize = 51227;
 constexpr int programsOffset = 27;
@@ -136,5 +125,4 @@ TEST_P (HostPrograms, aBankSelectAndProgramChangeOnTheMidiInputSelectsASynthesiz
         EXPECT_EQ (after, before);
 }
 
-INSTANTIATE_TEST_SUITE_P (Builds, HostPrograms, ::testing::ValuesIn (bundles),
-                          [] (const auto& info) { return std::string (info.param.label); });
+INSTANTIATE_TEST_SUITE_P (Builds, HostPrograms, ::testing::ValuesIn (quillo::host::bothBundles), quillo::host::bundleLabel);

@@ -17,14 +17,10 @@ using quillo::host::withComponentState;
 
 namespace
 {
-struct Bundle
-{
-    const char* path;
-    const char* label;
-};
+using quillo::host::Bundle;
 
-const Bundle instrument { QUILLO_INSTRUMENT_VST3, "Instrument" };
-const Bundle control { QUILLO_CONTROL_VST3, "Control" };
+const Bundle& instrument = quillo::host::instrumentBundle;
+const Bundle& control = quillo::host::controlBundle;
 
 constexpr int ourParameters = 315;
 constexpr int bankChunkSize = 51227;
