@@ -1,5 +1,9 @@
 #include "controls/ZelResor.h"
 
+#include <algorithm>
+#include <atomic>
+#include <future>
+#include <thread>
 #include <vector>
 
 // The embedded artwork; declared here because the shared code cannot include
@@ -27,38 +31,101 @@ namespace
     // unloads the plug-in from another thread does not give it; so the
     // plug-in never uses that cache. Releasing decoded images needs no
     // particular thread.
+    //
+    // The first window asks for nearly every picture at once, and decoding
+    // them one after another (the skin above all) is most of what its first
+    // opening costs; so the store decodes the whole artwork table side by
+    // side on a few threads of its own as soon as it exists, and a caller
+    // waits only for the picture it asks for, while the window goes on
+    // loading its face.
     class PictureStore : private juce::DeletedAtShutdown
     {
     public:
-        ~PictureStore() override { clearSingletonInstance(); }
+        PictureStore()
+        {
+            for (const auto& picture : Artwork::all)
+            {
+                int size = 0;
+
+                if (const char* data = ZelResor::getPictureData (picture, size); data != nullptr && size > 0)
+                    pending.push_back ({ data, size, {} });
+            }
+
+            // The largest first (the skin), so the longest decoding starts at once.
+            std::sort (pending.begin(), pending.end(), [] (const Pending& a, const Pending& b) { return a.size > b.size; });
+
+            for (auto& entry : pending)
+                decoded.push_back ({ entry.data, entry.promise.get_future().share() });
+
+            const auto threads = juce::jlimit (1, 4, (int) std::thread::hardware_concurrency() - 1);
+
+            for (int i = 0; i < threads; ++i)
+                decoders.emplace_back ([this] { decodePending(); });
+        }
+
+        ~PictureStore() override
+        {
+            for (auto& decoder : decoders)
+                decoder.join();
+
+            clearSingletonInstance();
+        }
 
         juce::Image get (const char* data, int size)
         {
-            const juce::ScopedLock lock (storeLock);
+            std::shared_future<juce::Image> image;
 
-            for (const auto& entry : decoded)
-                if (entry.data == data)
-                    return entry.image;
+            {
+                const juce::ScopedLock lock (storeLock);
 
-            auto image = juce::ImageFileFormat::loadFrom (data, (size_t) size);
+                for (const auto& entry : decoded)
+                    if (entry.data == data)
+                        image = entry.image;
 
-            if (image.isValid())
-                decoded.push_back ({ data, image });
+                if (! image.valid())
+                {
+                    std::promise<juce::Image> now;
+                    now.set_value (juce::ImageFileFormat::loadFrom (data, (size_t) size));
+                    image = now.get_future().share();
+                    decoded.push_back ({ data, image });
+                }
+            }
 
-            return image;
+            return image.get();
         }
 
         JUCE_DECLARE_SINGLETON (PictureStore, false)
 
     private:
+        struct Pending
+        {
+            const char* data;
+            int size;
+            std::promise<juce::Image> promise;
+        };
+
         struct Entry
         {
             const char* data;
-            juce::Image image;
+            std::shared_future<juce::Image> image;
         };
+
+        void decodePending()
+        {
+            for (size_t next; (next = nextPending++) < pending.size();)
+            {
+                auto& entry = pending[next];
+                entry.promise.set_value (juce::ImageFileFormat::loadFrom (entry.data, (size_t) entry.size));
+            }
+        }
 
         juce::CriticalSection storeLock;
         std::vector<Entry> decoded;
+
+        // Filled before the decoders start and never resized while they run.
+        std::vector<Pending> pending;
+        std::atomic<size_t> nextPending { 0 };
+        std::vector<std::thread> decoders;
     };
 
     JUCE_IMPLEMENT_SINGLETON (PictureStore)
@@ -72,6 +139,11 @@ juce::Image ZelResor::getPicture (const PictureSpec& picture)
         return PictureStore::getInstance()->get (data, size);
 
     return {};
+}
+
+void ZelResor::startDecoding()
+{
+    PictureStore::getInstance();
 }
 
 ZelResor::ZelResor()

@@ -15,14 +15,27 @@ class ZelResor
 public:
     ZelResor();
 
-    // Any thread. A picture of the artwork table, decoded at its first use
-    // and kept until the framework shuts down; an invalid image when the
-    // embedded data has no such picture.
+    // Any thread. A picture of the artwork table, decoded once and kept
+    // until the framework shuts down; an invalid image when the embedded data
+    // has no such picture.
     static juce::Image getPicture (const PictureSpec& picture);
+
+    // Any thread. Starts decoding every picture of the artwork table in the
+    // background, once in the plug-in's life; getPicture then waits only for
+    // the picture it asks for.
+    static void startDecoding();
 
     // The raw embedded PNG data of a picture; nullptr when there is none.
     static const char* getPictureData (const PictureSpec& picture, int& dataSizeInBytes);
 
+private:
+    // Initialised first, in this order: the pictures start decoding, then
+    // the face loads while they do, then the members below wait for theirs.
+    static bool decodingStarted() { startDecoding(); return true; }
+    bool pictureDecoding = decodingStarted();
+    QuilloLookAndFeel::ScopedDefault fontHook;
+
+public:
     juce::Image knobStrip, rotaryStrip;
     juce::Image switchRedHorizontal, switchRedVertical, switchBlueHorizontal, switchWhiteHorizontal;
     juce::Image stepButton, valueBoxBody, valueBoxCap;
@@ -30,7 +43,5 @@ public:
     juce::Image lcdDisplay, midiLed;
 
 private:
-    QuilloLookAndFeel::ScopedDefault fontHook;
-
     JUCE_DECLARE_NON_COPYABLE (ZelResor)
 };

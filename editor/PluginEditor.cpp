@@ -85,6 +85,10 @@ void QuilloAudioProcessorEditor::updateParametersFromFilter()
 //==============================================================================
 juce::AudioProcessorEditor* QuilloAudioProcessor::createEditor()
 {
+    // The pictures decode in the background while the display is asked for
+    // and the window is built.
+    ZelResor::startDecoding();
+
     // Taken before anything is laid out: a resize stores the window's size.
     const int width = lastUIWidth, height = lastUIHeight;
     const auto size = width > 0 && height > 0 ? juce::Point<int> { width, height } : mainDisplayEditorSize();

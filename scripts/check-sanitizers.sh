@@ -49,6 +49,15 @@ run_tests() {
     bash scripts/with-display.sh ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 900 "$@"
 }
 
+# The paths of system libraries by their sonames, joined by ":".
+system_libraries() {
+    local found=()
+    for name in "$@"; do
+        found+=("$(/sbin/ldconfig -p | awk -v name="$name" '$1 == name { print $NF; exit }')")
+    done
+    (IFS=:; echo "${found[*]}")
+}
+
 supp="$root/scripts/sanitizers"
 status=0
 
@@ -57,6 +66,14 @@ for tree in "$@"; do
         asan)
             configure_and_build "$asan_dir" address,undefined ON "support;data;engine;controls;editor;fuzz" \
                 quillo_tests_instrument quillo_tests_control quillo_host_tests
+            # The framework opens the X library itself and closes it at
+            # shutdown, and a plug-in module takes ALSA with it when the host
+            # tests unload it; whatever those libraries keep for the life of
+            # the process then lies in unmapped memory and is reported as a
+            # leak with no stack to tell whose. Loaded from the start, they
+            # stay, their memory stays reachable, and a leak of ours still
+            # shows (with its stack where the code is still loaded).
+            LD_PRELOAD="$(system_libraries libX11.so.6 libasound.so.2)" \
             ASAN_OPTIONS="detect_leaks=1:strict_init_order=1:detect_stack_use_after_return=1:check_initialization_order=1" \
             LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0" \
             UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$supp/ubsan.supp" \
