@@ -282,6 +282,9 @@ private:
 
     // A note message for the host's MIDI out and the synthesizer's port.
     void playKeyboardNote (juce::uint8 status, int note, int velocity);
+    // Lets go of every key the mouse holds on the piano and ends its note:
+    // the answer to the piano's release, and the window's last act.
+    void endMouseNotes();
     void startTransfer (const HubMenus::BankMidiChoice& choice);
     // Puts the overlay up for a run under way and keeps the top bar's timer
     // ticking for it.
