@@ -40,6 +40,14 @@ MainComp::~MainComp()
     if (appBar != nullptr)
         appBar->stopTimer();
 
+    // A window that goes sees no release. A press the hub has not read yet
+    // sends its note-on first, so that every note-off follows its note-on.
+    if (keyboard != nullptr)
+    {
+        keyboard->pianoPad.dispatchPendingMessages();
+        endMouseNotes();
+    }
+
     parDes.reset();
     bankPanel.reset();
     editorPanel.reset();
