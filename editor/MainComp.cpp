@@ -260,6 +260,10 @@ void MainComp::ResizePanels()
     if (writeWindowVisible && writeWindow != nullptr)
         writeWindow->setSize (w, h);
 
+    // The splash is built before the host gives the window its size.
+    if (aboutVisible && aboutPanel != nullptr)
+        aboutPanel->setBounds (getLocalBounds());
+
     if (midiCntrState->hostUpdatePanelOpen.load() && hostProgramDialog != nullptr)
         hostProgramDialog->setSize (w, h);
 
