@@ -267,6 +267,6 @@ void MainComp::ResizePanels()
     if (midiCntrState->hostUpdatePanelOpen.load() && hostProgramDialog != nullptr)
         hostProgramDialog->setSize (w, h);
 
-    if (midiWindowVisible && midiWindow != nullptr)
-        midiWindow->setSize (w, h);
+    if (midiWindowVisible)
+        placeMidiWindow();
 }

@@ -80,6 +80,27 @@ protected:
             << at << ": content " << drawn.toString() << " is off-centre";
     }
 
+    // The MIDI window's panel, and all it holds, lie inside the window below the top bar.
+    void expectMidiPanelInside (const juce::String& at)
+    {
+        ASSERT_NE (hub->midiWindow, nullptr) << at;
+        auto& window = *hub->midiWindow;
+        const auto panel = hub->getLocalArea (&window, window.panelBounds());
+        const auto belowTopBar = hub->getLocalBounds().withTrimmedTop (MainComp::topBarHeight);
+
+        EXPECT_TRUE (belowTopBar.contains (panel)) << at << ": panel " << panel.toString();
+        expectShownChildrenInside (window, "MIDI window at " + at);
+
+        for (auto* child : window.getChildren())
+        {
+            if (child->isVisible())
+            {
+                EXPECT_TRUE (panel.contains (inWindow (*child)))
+                    << at << ": " << inWindow (*child).toString() << " outside the panel " << panel.toString();
+            }
+        }
+    }
+
     // Rounding the scaled content to whole pixels.
     static constexpr int aboutCentringSlack = 2;
 };
@@ -166,6 +187,29 @@ TEST_F (WindowLayout, theAboutOverlayIsWholeAndCentredAtEverySize)
         hub->Show_Window (MainComp::aboutWindowId, true, 0);
         expectAboutContentWholeAndCentred ("about box at " + sizeText (size));
         hub->Show_Window (MainComp::aboutWindowId, false, 0);
+    }
+}
+
+TEST_F (WindowLayout, theMidiWindowsPanelLiesInsideTheWindowAtEverySize)
+{
+    // Opened, then the window resized under it.
+    press (*hub->appBar->midiButton);
+
+    for (const auto& size : windowSizes)
+    {
+        resizeTo (size);
+        expectMidiPanelInside ("resized to " + sizeText (size));
+    }
+
+    press (*hub->appBar->midiButton);
+    ASSERT_EQ (hub->midiWindow, nullptr);
+
+    for (const auto& size : windowSizes)
+    {
+        resizeTo (size);
+        press (*hub->appBar->midiButton);
+        expectMidiPanelInside ("opened at " + sizeText (size));
+        press (*hub->appBar->midiButton);
     }
 }
 
