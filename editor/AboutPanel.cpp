@@ -1,5 +1,7 @@
 #include "editor/AboutPanel.h"
 
+#include <cmath>
+
 AboutPanel::AboutPanel()
 {
     splashImage = ZelResor::getPicture (Artwork::aboutSplash);
@@ -39,10 +41,11 @@ juce::AffineTransform AboutPanel::contentTransform() const
                                   (float) (getHeight() - 2 * contentMargin) / (float) contentHeight);
     const float scale = juce::jmax (0.01f, fit);
 
+    // Whole pixels, so that the pictures stay sharp at their own size.
     return juce::AffineTransform::translation ((float) -(originX + contentLeft), (float) -(originY + contentTop))
         .scaled (scale)
-        .translated (((float) getWidth() - (float) contentWidth * scale) / 2.0f,
-                     ((float) getHeight() - (float) contentHeight * scale) / 2.0f);
+        .translated (std::round (((float) getWidth() - (float) contentWidth * scale) / 2.0f),
+                     std::round (((float) getHeight() - (float) contentHeight * scale) / 2.0f));
 }
 
 void AboutPanel::paint (juce::Graphics& g)
