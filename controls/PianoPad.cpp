@@ -3,6 +3,8 @@
 #include "controls/ControlFormulas.h"
 #include "controls/ZelResor.h"
 
+#include <utility>
+
 using ControlFormulas::scaled;
 
 PianoPad::PianoPad()
@@ -119,10 +121,21 @@ void PianoPad::NoteON_Rec (int k, int velocity)
 {
     // A received note is only shown: changeCode and keyIndex stay as they
     // are, since a mouse note the owner has not read yet may still be in them.
-    if (k < 0 || k >= numNoteStates || noteStates[k] > 0)
+    if (k < 0 || k >= numNoteStates)
         return;
 
-    noteStates.set (k, juce::jmin (velocity < 6 ? 5 : velocity, 127));
+    const int shown = juce::jmin (velocity < 6 ? 5 : velocity, 127);
+
+    if (heldByMouse[(size_t) k])
+    {
+        receivedUnderMouse[(size_t) k] = shown;
+        return;
+    }
+
+    if (noteStates[k] > 0)
+        return;
+
+    noteStates.set (k, shown);
     repaintKey (k);
 }
 
@@ -131,8 +144,27 @@ void PianoPad::NoteOFF_Rec (int k)
     if (k < 0 || k >= numNoteStates)
         return;
 
+    // Clearing a key the mouse holds would make the release report nothing,
+    // and the mouse's note would never be ended.
+    if (heldByMouse[(size_t) k])
+    {
+        receivedUnderMouse[(size_t) k] = 0;
+        return;
+    }
+
     noteStates.set (k, 0);
     repaintKey (k);
+}
+
+bool PianoPad::releaseMouseKey (int k)
+{
+    if (k < 0 || k >= numNoteStates || ! heldByMouse[(size_t) k])
+        return false;
+
+    heldByMouse[(size_t) k] = false;
+    noteStates.set (k, std::exchange (receivedUnderMouse[(size_t) k], 0));
+    repaintKey (k);
+    return true;
 }
 
 bool PianoPad::anyKeyDown() const

@@ -9,9 +9,9 @@
 // scale 1. A press or a glide onto a key that is not yet held reports a note
 // on (changeCode 111, keyIndex); the release reports 112 when any key is held
 // or shows a received note. The piano never clears its held keys itself: the
-// owner answers 112 by setting noteStates back to 0 and repainting the keys.
-// Received notes are shown with NoteON_Rec and NoteOFF_Rec, which only change
-// the display.
+// owner answers 112 by letting go of each key the mouse holds
+// (releaseMouseKey). Received notes are shown with NoteON_Rec and
+// NoteOFF_Rec, which only change the display.
 //
 // Message thread only.
 class PianoPad : public juce::Component,
@@ -59,17 +59,23 @@ public:
     void NoteON (int keyIndex, int);
 
     // Shows a received note (velocity raised to at least 5); no broadcast.
-    // A key index outside 0 to 127 is ignored.
+    // A key index outside 0 to 127 is ignored. On a key the mouse holds the
+    // note is kept for when the mouse lets go.
     void NoteON_Rec (int keyIndex, int velocity);
 
-    // Clears a received note; a key index outside 0 to 127 is ignored.
+    // Clears a received note; a key index outside 0 to 127 is ignored. A key
+    // the mouse holds stays down: the mouse's own note still sounds.
     void NoteOFF_Rec (int keyIndex);
+
+    // The owner's answer to 112 for one key: when the mouse holds it, lets
+    // it go (it then shows a received note that began under the mouse and
+    // has not ended) and answers true.
+    bool releaseMouseKey (int keyIndex);
 
     // A key's rectangle at the current scale, in component pixels.
     juce::Rectangle<int> keyBounds (int keyIndex) const;
 
-    // Repaints one key, clipped to the piano (the owner calls it for each key
-    // it releases after 112).
+    // Repaints one key, clipped to the piano.
     void repaintKey (int keyIndex);
 
     void mouseMove (const juce::MouseEvent&) override {}
@@ -86,6 +92,9 @@ public:
     // is the synthesizer's or the host's to end: the owner answers 112 by
     // ending only these.
     std::array<bool, numNoteStates> heldByMouse {};
+    // The velocity of a received note that began on a key while the mouse
+    // held it, 0 for none: it shows once the mouse lets go.
+    std::array<int, numNoteStates> receivedUnderMouse {};
     // As high as its keys, so it ends with the keyboard strip (32 + 240 = 272).
     juce::Rectangle<float> baseBounds { 250.0f, 32.0f, 1040.0f, 240.0f };
     int changeCode = 0;

@@ -1,5 +1,7 @@
 #include "editor/AboutPanel.h"
 
+#include <cmath>
+
 AboutPanel::AboutPanel()
 {
     splashImage = ZelResor::getPicture (Artwork::aboutSplash);
@@ -33,12 +35,26 @@ void AboutPanel::timerCallback()
     sendChangeMessage();
 }
 
+juce::AffineTransform AboutPanel::contentTransform() const
+{
+    const float fit = juce::jmin (1.0f, (float) (getWidth() - 2 * contentMargin) / (float) contentWidth,
+                                  (float) (getHeight() - 2 * contentMargin) / (float) contentHeight);
+    const float scale = juce::jmax (0.01f, fit);
+
+    // Whole pixels, so that the pictures stay sharp at their own size.
+    return juce::AffineTransform::translation ((float) -(originX + contentLeft), (float) -(originY + contentTop))
+        .scaled (scale)
+        .translated (std::round (((float) getWidth() - (float) contentWidth * scale) / 2.0f),
+                     std::round (((float) getHeight() - (float) contentHeight * scale) / 2.0f));
+}
+
 void AboutPanel::paint (juce::Graphics& g)
 {
     const int ox = originX, oy = originY;
     const auto left = juce::Justification::centredLeft;
 
     g.fillAll (juce::Colour (0x66000000));
+    g.addTransform (contentTransform());
 
     g.drawImage (productLogo, ox - 300, oy - 40, 632, 131, 0, 0, 632, 131);
 

@@ -17,7 +17,9 @@
 // MainComp, sets it always on top, listens to it and enters its modal state;
 // on closing it stops a running timer first (stopTimer when timerRunning).
 //
-// The content keeps its place from (originX, originY) at any window size.
+// The content is laid out around (originX, originY) at its own size and
+// drawn centred in the overlay: at that size wherever the window holds it,
+// smaller as a whole where it does not.
 //
 // Message thread only.
 class AboutPanel : public juce::Component,
@@ -32,6 +34,19 @@ public:
 
     // Starts the close timer when periodMs is above 0 and marks it running.
     void StartCloseTimer (int periodMs);
+
+    // The content's box around the origin at its own size, as far as it is
+    // inked: from the name logo's first letter and its top (60 and 24 pixels
+    // into its picture) to the picture's right edge and the foot of the
+    // developer's logo (14 pixels above its picture's lower edge). Centring
+    // this box rather than the pictures' frames centres what the user sees.
+    static constexpr int contentLeft = -240, contentTop = -16, contentWidth = 867, contentHeight = 512;
+    // What a window too small for the content keeps free around it.
+    static constexpr int contentMargin = 12;
+
+    // From the content's layout around the origin to the overlay at its
+    // current size.
+    juce::AffineTransform contentTransform() const;
 
     void mouseDown (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;

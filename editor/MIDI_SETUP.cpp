@@ -211,8 +211,10 @@ void MIDI_Setup::mouseDown (const juce::MouseEvent& e)
 
 void MIDI_Setup::resized()
 {
+    // Where the window is too low for the panel at its usual place, it is
+    // centred in it instead.
     panelX = (getWidth() - panelWidthPixels) / 2;
-    panelY = panelTop;
+    panelY = juce::jmax (0, juce::jmin ((int) panelTop, (getHeight() - panelHeightPixels) / 2));
     const int x0 = panelX, y0 = panelY;
 
     statusLabel.setBounds (x0, y0 + 10, 400, 14);

@@ -35,7 +35,8 @@ class MIDI_PORTS_Control;
 // What the hub does around it: builds it, adds it as a child and listens to
 // it (and, in the instrument build, to latencyPanel); gives it the port lists
 // and state (SetPorts) and the clock flag (SetClockSend); then the bounds
-// (0, 23, width, height of MainComp). The panel follows the window's width.
+// (0, 23, width, height of MainComp less the top bar). The panel follows the
+// window's width, and moves up where the window is too low for it.
 //
 // Message thread only.
 class MIDI_Setup : public juce::Component,

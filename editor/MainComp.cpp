@@ -40,6 +40,14 @@ MainComp::~MainComp()
     if (appBar != nullptr)
         appBar->stopTimer();
 
+    // A window that goes sees no release. A press the hub has not read yet
+    // sends its note-on first, so that every note-off follows its note-on.
+    if (keyboard != nullptr)
+    {
+        keyboard->pianoPad.dispatchPendingMessages();
+        endMouseNotes();
+    }
+
     parDes.reset();
     bankPanel.reset();
     editorPanel.reset();
@@ -252,9 +260,13 @@ void MainComp::ResizePanels()
     if (writeWindowVisible && writeWindow != nullptr)
         writeWindow->setSize (w, h);
 
+    // The splash is built before the host gives the window its size.
+    if (aboutVisible && aboutPanel != nullptr)
+        aboutPanel->setBounds (getLocalBounds());
+
     if (midiCntrState->hostUpdatePanelOpen.load() && hostProgramDialog != nullptr)
         hostProgramDialog->setSize (w, h);
 
-    if (midiWindowVisible && midiWindow != nullptr)
-        midiWindow->setSize (w, h);
+    if (midiWindowVisible)
+        placeMidiWindow();
 }

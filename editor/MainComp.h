@@ -96,6 +96,8 @@ public:
     static constexpr int advancedPageWidth = 1000;
     static constexpr int splashMs = 1500;
     static constexpr float minimumScale = 0.01f;
+    // What a window too small for the MIDI window's panel keeps free around it.
+    static constexpr int midiPanelMargin = 8;
     // How often the message thread looks for update codes queued on other threads.
     static constexpr int updatePollMs = 10;
 
@@ -208,6 +210,9 @@ public:
     // An open host-program dialog follows the host's program selection.
     void followHostProgram (int program);
     void show_MIDI (bool show);
+    // The MIDI window over the editor below the top bar, its panel drawn
+    // smaller as a whole where that area cannot hold it.
+    void placeMidiWindow();
     void Config_MIDI (int command, int value);
     void show_Scan (bool on);
 
@@ -282,6 +287,9 @@ private:
 
     // A note message for the host's MIDI out and the synthesizer's port.
     void playKeyboardNote (juce::uint8 status, int note, int velocity);
+    // Lets go of every key the mouse holds on the piano and ends its note:
+    // the answer to the piano's release, and the window's last act.
+    void endMouseNotes();
     void startTransfer (const HubMenus::BankMidiChoice& choice);
     // Puts the overlay up for a run under way and keeps the top bar's timer
     // ticking for it.

@@ -417,22 +417,29 @@ void MainComp::PianoPad_playing (PianoPad& piano)
     }
     else if (piano.changeCode == PianoPad::allNotesOff)
     {
-        // Only what the mouse played ends here; a note the synthesizer or
-        // the host holds ends with its own note-off.
-        for (int k = 0; k < PianoPad::numNoteStates && k < piano.noteStates.size(); ++k)
-        {
-            if (! piano.heldByMouse[(size_t) k])
-                continue;
+        endMouseNotes();
+    }
+}
 
-            piano.heldByMouse[(size_t) k] = false;
-            piano.noteStates.set (k, 0);
-            const int note = state.keyboardNoteOffset + k;
+void MainComp::endMouseNotes()
+{
+    if (keyboard == nullptr)
+        return;
 
-            if (note <= 127)
-                playKeyboardNote ((juce::uint8) (0x80 + channel - 1), note, 0);
+    const auto& state = *midiCntrState;
+    const int channel = juce::jlimit (1, 16, state.midiChannel.load());
 
-            piano.repaintKey (k);
-        }
+    // Only what the mouse played ends here; a note the synthesizer or the
+    // host holds ends with its own note-off.
+    for (int k = 0; k < PianoPad::numNoteStates; ++k)
+    {
+        if (! keyboard->pianoPad.releaseMouseKey (k))
+            continue;
+
+        const int note = state.keyboardNoteOffset + k;
+
+        if (note <= 127)
+            playKeyboardNote ((juce::uint8) (0x80 + channel - 1), note, 0);
     }
 }
 

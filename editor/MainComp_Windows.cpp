@@ -1,5 +1,7 @@
 #include "editor/MainComp.h"
 
+#include <cmath>
+
 // Window switching: the one switch that opens and closes the write window,
 // the about overlay, the bank panel, the MIDI window, the keyboard strip, the
 // advanced page and the host-program dialog; the MIDI window's commands; the
@@ -246,7 +248,7 @@ void MainComp::show_MIDI (bool show)
     midiWindow->SetClockSend (state.clockSend.load());
 
     bringToFront (*midiWindow);
-    midiWindow->setBounds (0, topBarHeight, getWidth(), getHeight());
+    placeMidiWindow();
 
    #if ! QUILLO_CONTROL_BUILD
     midiWindow->latencyPanel.SetLatencyData (state);
@@ -257,6 +259,30 @@ void MainComp::show_MIDI (bool show)
 
     // So the status line can show that the synthesizer answers.
     state.getPOLL();
+}
+
+void MainComp::placeMidiWindow()
+{
+    if (midiWindow == nullptr)
+        return;
+
+    const int w = getWidth();
+    const int h = juce::jmax (1, getHeight() - topBarHeight);
+    const float fit = juce::jmin ((float) (w - 2 * midiPanelMargin) / (float) midiWindow->panelWidth,
+                                  (float) (h - 2 * midiPanelMargin) / (float) midiWindow->panelHeight);
+
+    if (fit >= 1.0f)
+    {
+        midiWindow->setTransform ({});
+        midiWindow->setBounds (0, topBarHeight, w, h);
+        return;
+    }
+
+    // The veil still covers the whole area: the window is as much larger as
+    // it is drawn smaller.
+    const float scale = juce::jmax (minimumScale, fit);
+    midiWindow->setBounds (0, 0, (int) std::ceil ((float) w / scale), (int) std::ceil ((float) h / scale));
+    midiWindow->setTransform (juce::AffineTransform::scale (scale).translated (0.0f, (float) topBarHeight));
 }
 
 void MainComp::Config_MIDI (int command, int value)

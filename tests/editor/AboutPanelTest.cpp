@@ -60,21 +60,23 @@ TEST_F (AboutOverlay, clickAndTimerTogetherGiveOneClose)
     EXPECT_EQ (closes.take().size(), 1u);
 }
 
-TEST_F (AboutOverlay, contentKeepsItsPlaceWhileTheDarkeningCoversAnyWindow)
+TEST_F (AboutOverlay, aLargerWindowMovesTheContentToItsMiddleWithoutEnlargingIt)
 {
     const auto normal = ControlTest::paintToImage (about);
-    about.setSize (2200, 1100);
+    about.setSize (1505 + 700, 739 + 360);
     const auto large = ControlTest::paintToImage (about);
 
-    // The splash picture and the texts below it, pixel for pixel.
+    // The picture and the texts below it, pixel for pixel, half the growth further on.
     for (int y = 220; y < 600; y += 7)
-        for (int x = 40; x < 970; x += 7)
-            ASSERT_EQ (normal.getPixelAt (x, y), large.getPixelAt (x, y)) << x << ", " << y;
+        for (int x = 300; x < 1200; x += 7)
+            ASSERT_EQ (normal.getPixelAt (x, y), large.getPixelAt (x + 350, y + 180)) << x << ", " << y;
 
     EXPECT_EQ (large.getPixelAt (2150, 1050), juce::Colour (0x66000000));
+    EXPECT_EQ (large.getPixelAt (10, 10), juce::Colour (0x66000000));
 
     // The version line is drawn in its colour below the picture.
-    const int versionInk = DialogTest::countPixels (normal, { 380, 85 + 405, 200, 30 },
-                                                    [] (juce::Colour c) { return c.getBlue() > 0xc0; });
+    const auto versionLine = juce::Rectangle<float> (380.0f, 85.0f + 405.0f, 200.0f, 30.0f)
+                                 .transformedBy (about.contentTransform()).toNearestInt();
+    const int versionInk = DialogTest::countPixels (large, versionLine, [] (juce::Colour c) { return c.getBlue() > 0xc0; });
     EXPECT_GT (versionInk, 40);
 }

@@ -418,3 +418,34 @@ TEST (ClosingTheWindowOnTheDesktop, aMenuOpenWhenTheHostClosesTheWindowRunsNothi
         EXPECT_EQ (state.editBank->patch, editBefore) << c.what;
     }
 }
+
+TEST_F (ClosingTheWindow, endsEveryNoteTheMouseHoldsOnThePiano)
+{
+    // F pressed, then a glide on to G: both sound when the host closes the
+    // window, just as the glide reaches A, before the window has read it.
+    const auto velocity = (uint8_t) state.keyboardVelocity;
+    takeSentToSynth();
+    takeNotesForHost();
+    pressKey (5);
+    glideToKey (7);
+    const Bytes held { { 0x90, 53, velocity }, { 0x90, 55, velocity } };
+    ASSERT_EQ (takeSentToSynth(), held);
+    hub->keyboard->pianoPad.mouseDrag (mouseOnKey (9));
+
+    closeWindow();
+
+    const Bytes ended { { 0x90, 57, velocity }, { 0x80, 53, 0 }, { 0x80, 55, 0 }, { 0x80, 57, 0 } };
+    EXPECT_EQ (takeSentToSynth(), ended);
+    EXPECT_EQ (takeNotesForHost(), (Bytes { held[0], held[1], ended[0], ended[1], ended[2], ended[3] }));
+
+    // The next window holds nothing, so a click there plays its own key alone.
+    buildHub();
+    const auto& piano = hub->keyboard->pianoPad;
+
+    for (int key = 0; key < PianoPad::numNoteStates; ++key)
+        ASSERT_TRUE (piano.noteStates[key] == 0 && ! piano.heldByMouse[(size_t) key]) << "key " << key;
+
+    pressKey (9);
+    releaseMouseAt (9);
+    EXPECT_EQ (takeSentToSynth(), (Bytes { { 0x90, 57, velocity }, { 0x80, 57, 0 } }));
+}

@@ -166,6 +166,55 @@ protected:
         return sent;
     }
 
+    // The notes the host takes from the plug-in's MIDI output in its next block.
+    Bytes takeNotesForHost()
+    {
+        juce::AudioBuffer<float> audio (2, 512);
+        juce::MidiBuffer midi;
+        processor.processBlock (audio, midi);
+        Bytes notes;
+
+        for (const auto metadata : midi)
+            if (const int kind = metadata.data[0] & 0xF0; kind == 0x80 || kind == 0x90)
+                notes.emplace_back (metadata.data, metadata.data + metadata.numBytes);
+
+        return notes;
+    }
+
+    // What the synthesizer sent so far has reached the plug-in, and the window shows it.
+    bool showWhatTheSynthesizerSent()
+    {
+        if (! (synth.waitUntilIdle() && synth.toPlugin().waitUntilDelivered()))
+            return false;
+
+        hub->timerCallback();
+        return true;
+    }
+
+    // The mouse on the on-screen piano, below the black keys, so a white
+    // key answers wherever its column lies. Each event is handled as the
+    // framework would, and the piano's report reaches the hub before the next.
+    juce::MouseEvent mouseOnKey (int key)
+    {
+        auto& piano = hub->keyboard->pianoPad;
+        const auto at = piano.keyBounds (key).toFloat().getBottomLeft().translated (3.0f, -3.0f);
+        const auto time = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at,
+                                 juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                 &piano, &piano, time, at, time, 1, false);
+    }
+
+    void pressKey (int key)   { mouseOnPiano (&PianoPad::mouseDown, key); }
+    void glideToKey (int key) { mouseOnPiano (&PianoPad::mouseDrag, key); }
+    void releaseMouseAt (int key) { mouseOnPiano (&PianoPad::mouseUp, key); }
+
+    void mouseOnPiano (void (PianoPad::*handler) (const juce::MouseEvent&), int key)
+    {
+        auto& piano = hub->keyboard->pianoPad;
+        (piano.*handler) (mouseOnKey (key));
+        piano.dispatchPendingMessages();
+    }
+
     static int countOfSize (const Bytes& sent, size_t size)
     {
         int count = 0;

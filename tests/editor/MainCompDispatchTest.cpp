@@ -198,20 +198,13 @@ TEST_F (MainCompDispatch, aNoteTheSynthesizerHoldsSurvivesAClickOnTheScreenKeybo
 
     // The player holds note 72 on the synthesizer's own keys.
     synth.sendNoteOn (72, 100);
-    ASSERT_TRUE (synth.waitUntilIdle() && synth.toPlugin().waitUntilDelivered());
-    hub->timerCallback();
+    ASSERT_TRUE (showWhatTheSynthesizerSent());
     ASSERT_GT (piano.noteStates[72 - state.keyboardNoteOffset], 0);
     takeSentToSynth();
 
     // One click on the screen's F (key 5, note 53).
-    const auto at = juce::Point<float> (10.0f, 200.0f);
-    const auto time = juce::Time::getCurrentTime();
-    const juce::MouseEvent press (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                                  &piano, &piano, time, at, time, 1, false);
-    piano.mouseDown (press);
-    piano.dispatchPendingMessages();
-    piano.mouseUp (press);
-    piano.dispatchPendingMessages();
+    pressKey (5);
+    releaseMouseAt (5);
 
     const Bytes played { { 0x90, 53, (uint8_t) state.keyboardVelocity }, { 0x80, 53, 0 } };
     EXPECT_EQ (takeSentToSynth(), played);
@@ -219,9 +212,72 @@ TEST_F (MainCompDispatch, aNoteTheSynthesizerHoldsSurvivesAClickOnTheScreenKeybo
 
     // Its own note-off ends it.
     synth.sendNoteOff (72);
-    ASSERT_TRUE (synth.waitUntilIdle() && synth.toPlugin().waitUntilDelivered());
-    hub->timerCallback();
+    ASSERT_TRUE (showWhatTheSynthesizerSent());
     EXPECT_EQ (piano.noteStates[72 - state.keyboardNoteOffset], 0);
+}
+
+TEST_F (MainCompDispatch, aKeyTheMouseHoldsIsEndedByTheMouseWhateverTheSynthesizerPlaysOnIt)
+{
+    // The synthesizer plays the very note the mouse holds (its own keys or
+    // its sequencer): before the mouse lets go, or starting under the mouse
+    // and outlasting it.
+    struct Case
+    {
+        const char* what;
+        bool synthEndsBeforeTheRelease;
+    };
+
+    const Case cases[] = { { "synthesizer's note inside the mouse's", true },
+                           { "synthesizer's note outlasting the mouse's", false } };
+
+    auto& piano = hub->keyboard->pianoPad;
+    const auto velocity = (uint8_t) state.keyboardVelocity;
+    const int fKey = 5, gKey = 7;                         // notes 53 and 55
+    const Bytes mouseF { { 0x90, 53, velocity }, { 0x80, 53, 0 } };
+
+    for (const auto& c : cases)
+    {
+        takeSentToSynth();
+        takeNotesForHost();
+
+        pressKey (fKey);
+        synth.sendNoteOn (53, 100);
+        ASSERT_TRUE (showWhatTheSynthesizerSent()) << c.what;
+
+        if (c.synthEndsBeforeTheRelease)
+        {
+            synth.sendNoteOff (53);
+            ASSERT_TRUE (showWhatTheSynthesizerSent()) << c.what;
+        }
+
+        // The key stays down while the mouse holds it.
+        EXPECT_GT (piano.noteStates[fKey], 0) << c.what;
+        releaseMouseAt (fKey);
+
+        EXPECT_EQ (takeSentToSynth(), mouseF) << c.what;
+        EXPECT_FALSE (piano.heldByMouse[(size_t) fKey]) << c.what;
+        EXPECT_EQ (piano.noteStates[fKey] > 0, ! c.synthEndsBeforeTheRelease)
+            << c.what << ": the key shows what the synthesizer still holds";
+
+        if (! c.synthEndsBeforeTheRelease)
+        {
+            synth.sendNoteOff (53);
+            ASSERT_TRUE (showWhatTheSynthesizerSent()) << c.what;
+            EXPECT_EQ (piano.noteStates[fKey], 0) << c.what;
+        }
+
+        // The host hears both players' notes, each ended.
+        const Bytes heardByHost = c.synthEndsBeforeTheRelease
+                                    ? Bytes { mouseF[0], { 0x90, 53, 100 }, { 0x80, 53, 0 }, mouseF[1] }
+                                    : Bytes { mouseF[0], { 0x90, 53, 100 }, mouseF[1], { 0x80, 53, 0 } };
+        EXPECT_EQ (takeNotesForHost(), heardByHost) << c.what;
+
+        // The next click elsewhere plays that key alone.
+        pressKey (gKey);
+        releaseMouseAt (gKey);
+        EXPECT_EQ (takeSentToSynth(), (Bytes { { 0x90, 55, velocity }, { 0x80, 55, 0 } })) << c.what;
+        EXPECT_EQ (takeNotesForHost(), (Bytes { { 0x90, 55, velocity }, { 0x80, 55, 0 } })) << c.what;
+    }
 }
 
 TEST_F (MainCompDispatch, wheelsGoToTheSynthesizerAndTheHost)

@@ -399,7 +399,7 @@ TEST_F (MainCompWindows, theMidiWindowChangesPortsAndSettings)
     EXPECT_EQ (window.inputNames, (juce::StringArray { "NONE", "Talisar", "Second In" }));
     EXPECT_EQ (window.inputRow, 1);
     EXPECT_TRUE (window.inputOpenLed);
-    EXPECT_EQ (window.getBounds(), R (0, 23, 1505, 739));
+    EXPECT_EQ (window.getBounds(), R (0, 23, 1505, 716));
 
     // The input "NONE": closed, remembered as NONE.
     window.command = MIDI_Setup::inputRowCommand;

@@ -48,6 +48,61 @@ protected:
     }
 
     void resizeTo (const WindowSize& size) { hub->setSize (size.width, size.height); }
+
+    static juce::String sizeText (const WindowSize& size) { return juce::String (size.width) + " x " + juce::String (size.height); }
+
+    // The about overlay covers the whole window, and all it draws over its
+    // veil lies inside it, clear of the edges and centred.
+    void expectAboutContentWholeAndCentred (const juce::String& at)
+    {
+        ASSERT_NE (hub->aboutPanel, nullptr) << at;
+        auto& about = *hub->aboutPanel;
+        EXPECT_EQ (inWindow (about), hub->getLocalBounds()) << at;
+
+        const auto image = ControlTest::paintToImage (about);
+        const auto veil = juce::Colour (0x66000000);
+        juce::Rectangle<int> drawn;
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelAt (x, y) != veil)
+                    drawn = drawn.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : drawn.getUnion ({ x, y, 1, 1 });
+
+        ASSERT_FALSE (drawn.isEmpty()) << at;
+        drawn = hub->getLocalArea (&about, drawn);
+        const auto window = hub->getLocalBounds();
+        EXPECT_TRUE (window.reduced (1).contains (drawn)) << at << ": content " << drawn.toString() << " is cut";
+
+        const auto slack = [] (int a, int b) { return std::abs (a - b); };
+        EXPECT_LE (slack (drawn.getX(), window.getRight() - drawn.getRight()), aboutCentringSlack)
+            << at << ": content " << drawn.toString() << " is off-centre";
+        EXPECT_LE (slack (drawn.getY(), window.getBottom() - drawn.getBottom()), aboutCentringSlack)
+            << at << ": content " << drawn.toString() << " is off-centre";
+    }
+
+    // The MIDI window's panel, and all it holds, lie inside the window below the top bar.
+    void expectMidiPanelInside (const juce::String& at)
+    {
+        ASSERT_NE (hub->midiWindow, nullptr) << at;
+        auto& window = *hub->midiWindow;
+        const auto panel = hub->getLocalArea (&window, window.panelBounds());
+        const auto belowTopBar = hub->getLocalBounds().withTrimmedTop (MainComp::topBarHeight);
+
+        EXPECT_TRUE (belowTopBar.contains (panel)) << at << ": panel " << panel.toString();
+        expectShownChildrenInside (window, "MIDI window at " + at);
+
+        for (auto* child : window.getChildren())
+        {
+            if (child->isVisible())
+            {
+                EXPECT_TRUE (panel.contains (inWindow (*child)))
+                    << at << ": " << inWindow (*child).toString() << " outside the panel " << panel.toString();
+            }
+        }
+    }
+
+    // Rounding the scaled content to whole pixels.
+    static constexpr int aboutCentringSlack = 2;
 };
 } // namespace
 
@@ -110,6 +165,52 @@ TEST_F (WindowLayout, aWindowOfAnotherShapeScalesByTheSmallerRatio)
 
     resizeTo ({ 1000, 1478 });
     EXPECT_FLOAT_EQ (hub->scale, 1000.0f / 1505.0f);
+}
+
+TEST_F (WindowLayout, theAboutOverlayIsWholeAndCentredAtEverySize)
+{
+    // As the start-up splash: built before the window takes its size, then resized with it.
+    hub->Show_Window (MainComp::aboutWindowId, true, 0);
+
+    for (const auto& size : windowSizes)
+    {
+        resizeTo (size);
+        expectAboutContentWholeAndCentred ("splash at " + sizeText (size));
+    }
+
+    hub->Show_Window (MainComp::aboutWindowId, false, 0);
+
+    // As the about box, opened at the size the window has.
+    for (const auto& size : windowSizes)
+    {
+        resizeTo (size);
+        hub->Show_Window (MainComp::aboutWindowId, true, 0);
+        expectAboutContentWholeAndCentred ("about box at " + sizeText (size));
+        hub->Show_Window (MainComp::aboutWindowId, false, 0);
+    }
+}
+
+TEST_F (WindowLayout, theMidiWindowsPanelLiesInsideTheWindowAtEverySize)
+{
+    // Opened, then the window resized under it.
+    press (*hub->appBar->midiButton);
+
+    for (const auto& size : windowSizes)
+    {
+        resizeTo (size);
+        expectMidiPanelInside ("resized to " + sizeText (size));
+    }
+
+    press (*hub->appBar->midiButton);
+    ASSERT_EQ (hub->midiWindow, nullptr);
+
+    for (const auto& size : windowSizes)
+    {
+        resizeTo (size);
+        press (*hub->appBar->midiButton);
+        expectMidiPanelInside ("opened at " + sizeText (size));
+        press (*hub->appBar->midiButton);
+    }
 }
 
 TEST_F (WindowLayout, theTouchReadOutDrawsAllFourCellsAtEverySize)
