@@ -5,6 +5,7 @@
 #include "editor/MainCompBankFile.h"
 #include "engine/MidiCntrState.h"
 #include "engine/PluginProcessor.h"
+#include "engine/StateChunks.h"
 #include "support/VirtualMidiPorts.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace quillo::fuzz
@@ -550,7 +552,28 @@ public:
             check (before.matches (state), "a chunk that is not ours leaves every program as it was");
 
         checkProgramShapes (state);
-        check (processor->getCurrentProgram() == (selector & 0x7F), "restoring a chunk keeps the current program");
+
+        // A plug-in chunk with the whole recall block after its programs
+        // brings back the host's program it holds (when it is one of the
+        // 128); one without it changes the programs alone. A program's chunk
+        // keeps the current program.
+        const auto tail = programChunk ? std::nullopt : RecallTail::readFrom (chunk.begin(), chunk.size());
+
+        if (tail.has_value())
+        {
+            check (processor->getCurrentProgram() == (AutoBank::isValidSlot (tail->hostProgram) ? tail->hostProgram : (selector & 0x7F)),
+                   "a chunk with the recall block restores the host program it holds");
+        }
+        else
+        {
+            check (processor->getCurrentProgram() == (selector & 0x7F), "a chunk without the recall block keeps the current program");
+
+            if (! programChunk)
+            {
+                const juce::ScopedLock lock (state.programDataLock);
+                check (state.editBank->patch == before.editBuffer, "a chunk without the recall block keeps the edit buffer");
+            }
+        }
 
         // What the host saves now, it restores to the same.
         juce::MemoryBlock saved;
