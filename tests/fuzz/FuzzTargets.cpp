@@ -144,9 +144,56 @@ void drainQueues (MidiCntrState& state)
 }
 
 //==============================================================================
+// Stored program dumps whose programs differ from every program the banks
+// start with and from each other (a serial number in the name), so that a
+// dump stored where it must not be shows in the slot it overwrote.
+class DumpMaker
+{
+public:
+    DumpMaker() { scratch.PreloadFactoryData (0, 0); }
+
+    struct Dump
+    {
+        juce::MidiMessage message;
+        juce::MemoryBlock slot;   // the slot's bytes once the program is stored
+    };
+
+    void restart() noexcept { serial = 0; }
+
+    Dump make (int program)
+    {
+        auto record = scratch.getSlotRecord (0);
+        const char* digits = "0123456789ABCDEFGHIJKLMNOPQRSTUV";
+        record.set (AutoBank::nameFirstWord, '~');
+        ++serial;
+
+        for (int k = 1; k < 8; ++k)
+            record.set (AutoBank::nameFirstWord + k, (juce::uint16) digits[(serial >> (5 * (k - 1))) & 31]);
+
+        scratch.setSlotRecord (1, record);
+        const auto dump = scratch.Export_Syx_Bank_Rom_MB (1, program, 0);
+
+        // A StoredProgramDump carries its program where an EditBufferDump
+        // does, one byte further on.
+        const auto* bytes = static_cast<const uint8_t*> (dump.getData());
+        scratch.Import_Syx_U8 (2, juce::Array<uint8_t> (bytes + 1, AutoBank::editBufferDumpSize));
+
+        return { juce::MidiMessage (bytes, (int) dump.getSize()),
+                 juce::MemoryBlock (static_cast<const uint8_t*> (scratch.bankData.getData()) + 2 * AutoBank::slotBytes, AutoBank::slotBytes) };
+    }
+
+private:
+    AutoBank scratch { 0 };
+    uint32_t serial = 0;
+};
+
+//==============================================================================
 // A started controller state with no MIDI device: what it would send is
-// dropped, what it receives is the input.
-class EngineTarget : public Target
+// dropped, what it receives is the input. Every message reaches the state
+// through handIn, which notes the bank the synthesizer is on around it: a
+// stored program may go into the bank of a run, or into a bank the
+// synthesizer was on when it came, and into no other.
+class EngineTarget : public Target, protected juce::MidiInputCallback
 {
 protected:
     EngineTarget()
@@ -155,43 +202,136 @@ protected:
         pristine.take (state);
     }
 
-    // The start of every input: the programs and the dialogue's fields as at
-    // start-up, then the fields of the first byte: bit 0 a bank receive is
-    // running (bit 1 also with the progress window), bit 2 it receives every
-    // bank, bit 3 the connection scan is up, bits 4 to 7 the bank selected on
-    // the synthesizer (8 to 15 select none of the eight).
-    void startInput (InputBytes& in)
+    // The programs and the dialogue's fields as at start-up, with the
+    // synthesizer on bank (8 to 15 select none of the eight).
+    void resetState (int bank)
     {
         pristine.restore (state);
         state.sysexBuffer.clearQuick();
         state.parkedWord = 0;
         state.parkedMsb = 0;
+        state.selectedBank.store (bank);
         state.selectedProgram.store (0);
         state.hostProgram.store (0);
         state.synthAnswered.store (false);
-
-        const auto flags = in.byte();
-        state.bankReceiving.store ((flags & 1) != 0);
-        state.transferRunning.store ((flags & 2) != 0);
-        state.transferMode.store ((flags & 4) != 0 ? MidiCntrState::receiveAllBanksMode : MidiCntrState::receiveOneBankMode);
-        state.scanMode.store ((flags & 8) != 0);
-        state.selectedBank.store (flags >> 4);
+        state.scanMode.store (false);
 
         for (auto& number : state.touchCcNumbers)
             number.store (-1);
+
+        dumps.restart();
+        banksOfTheInput = 0;
+        noteSelectedBank();
+    }
+
+    // The start of every input: the fields of the first byte. Bit 0 starts
+    // a bank run on the synthesizer's bank: a receive, or with bit 1 a
+    // transmit, of every bank with bit 2. Bit 3 the connection scan is up,
+    // bits 4 to 7 the bank selected on the synthesizer.
+    void startInput (InputBytes& in)
+    {
+        const auto flags = in.byte();
+        resetState (flags >> 4);
+        state.scanMode.store ((flags & 8) != 0);
+
+        if ((flags & 1) != 0)
+        {
+            static constexpr int modes[] = { TransferRun::receiveOneBank, TransferRun::transmitOneBank,
+                                             TransferRun::receiveAllBanks, TransferRun::transmitAllBanks };
+            startRun (modes[(flags >> 1) & 3], flags >> 4);
+        }
     }
 
     void finishInput()
     {
+        endRun();
         drainQueues (state);
         checkProgramShapes (state);
         check (state.sysexBuffer.isEmpty() || state.sysexBuffer[0] == 0xF0, "the SysEx buffer holds nothing or the start of a message");
         check (juce::isPositiveAndBelow (state.selectedProgram.load(), 128), "the selected program is 0 to 127");
+
+        const juce::ScopedLock lock (state.programDataLock);
+
+        for (int bank = 0; bank < 8; ++bank)
+            if ((banksOfTheInput & (1 << bank)) == 0)
+                check (state.banks[bank]->bankData == pristine.banks[(size_t) bank], "no bank but a run's or one the synthesizer was on takes a program");
+    }
+
+    // As the editor starts a run: true when it started.
+    bool startRun (int mode, int bank)
+    {
+        const int synthesizerBank = state.selectedBank.load();
+
+        if (! state.transferRun->startBankTransfer (mode, bank))
+            return false;
+
+        runReturnBank = synthesizerBank;
+        const bool ofEveryBank = mode == TransferRun::receiveAllBanks || mode == TransferRun::transmitAllBanks;
+
+        for (int runBank = bank; runBank <= (ofEveryBank ? MidiCntrState::lastReceivedBank : bank); ++runBank)
+            banksOfTheInput |= 1 << runBank;
+
+        noteSelectedBank();
+        return true;
+    }
+
+    // After any end: the run is over, the transfer fields are idle, and the
+    // synthesizer is back on the bank it had when the run began.
+    void checkRunEnded()
+    {
+        check (! state.transferRun->isActive(), "the run has ended");
+        check (! state.transferRunning.load() && ! state.bankReceiving.load() && state.transferMode.load() == TransferRun::noTransfer
+                   && ! state.timedJobActive,
+               "an ended run leaves the transfer fields idle");
+        check (state.selectedBank.load() == runReturnBank, "an ended run selects the bank the synthesizer had when it began");
+    }
+
+    void handIn (const juce::MidiMessage& message)
+    {
+        noteSelectedBank();
+        state.handleIncomingMidiMessage (nullptr, message);
+        noteSelectedBank();
+    }
+
+    void noteSelectedBank() noexcept
+    {
+        if (const int bank = state.selectedBank.load(); MidiCntrState::isValidBank (bank))
+            banksOfTheInput |= 1 << bank;
     }
 
     quillo::test::VirtualMidiPortsInPlace ports;
     MidiCntrState state;
     ProgramSnapshot pristine;
+    DumpMaker dumps;
+    int runReturnBank = 0;
+
+private:
+    // The framework's reassembly hands its messages over here.
+    void handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message) override { handIn (message); }
+
+    // Ends the run the input left going, as CANCEL does. A receive leaves
+    // one request unanswered (the one after the last program it took); its
+    // answer, when it comes, belongs to no run and changes no program.
+    void endRun()
+    {
+        const auto run = state.transferRun->getProgress();
+
+        if (! run.active)
+            return;
+
+        state.transferRun->cancel();
+        checkRunEnded();
+
+        if (run.job != TransferRun::noJob)
+            return;
+
+        ProgramSnapshot before;
+        before.take (state);
+        handIn (dumps.make (run.lastProgram < 0 ? 0 : (run.lastProgram + 1) % AutoBank::numSlots).message);
+        check (before.matches (state), "the answer to a cancelled receive's request is dropped");
+    }
+
+    int banksOfTheInput = 0;   // bit n: bank n may have taken programs
 };
 
 //==============================================================================
@@ -228,7 +368,7 @@ public:
             if ((header & 0x40) != 0)
                 handOverWhole (packet);
             else if (! packet.isEmpty())
-                concatenator.pushMidiData (packet.begin(), packet.size(), 0.0, (juce::MidiInput*) nullptr, state);
+                concatenator.pushMidiData (packet.begin(), packet.size(), 0.0, (juce::MidiInput*) nullptr, static_cast<juce::MidiInputCallback&> (*this));
 
             if ((header & 0x80) != 0)
                 drainQueues (state);
@@ -256,7 +396,7 @@ private:
                 return;
         }
 
-        state.handleIncomingMidiMessage (nullptr, juce::MidiMessage (packet.begin(), length));
+        handIn (juce::MidiMessage (packet.begin(), length));
     }
 };
 
@@ -290,10 +430,14 @@ public:
 private:
     void receive (const juce::Array<uint8_t>& message, bool whole)
     {
+        noteSelectedBank();
+
         if (whole)
             state.MIDIExclRec (message);
         else
             state.Rec_Sound_Dump (message);
+
+        noteSelectedBank();
 
         // Only an EditBufferDump or a StoredProgramDump changes a program.
         const bool isDump = message.size() == AutoBank::editBufferDumpSize || message.size() == AutoBank::storedProgramDumpSize;
