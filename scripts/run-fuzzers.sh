@@ -21,7 +21,7 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh clang libclang-rt-14-dev
 
-targets=(synth_midi_input sysex_dialogue program_files settings_files host_state)
+targets=(synth_midi_input sysex_dialogue bank_receive program_files settings_files host_state)
 
 if [ $# -gt 0 ]; then
     targets=("$@")

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -497,6 +498,240 @@ private:
 };
 
 //==============================================================================
+// Bank receives against a synthesizer that answers the requests it was sent
+// in the order they came, as the hardware does, whichever run sent them.
+// After the first byte (bits 4 to 7 the bank the synthesizer is on, 8 to 15
+// none of the eight) the input is a list of steps, each a byte whose bits 0
+// to 2 say what happens and a byte n that says how:
+//   0  the synthesizer answers the oldest request it has, n + 1 times
+//   1  it sends stored program n (0 to 127) unasked; left out while a
+//      request for that program waits, since no one could tell the two apart
+//   2  CANCEL
+//   3  a run starts: bits 0 and 1 of n its mode (receive, receive of every
+//      bank, transmit, transmit of every bank), bits 2 to 5 its bank
+//   4  the synthesizer selects bank n (controller 32, 8 to 127 are none)
+//   5  it selects program n
+//   6  n + 1 ticks of the run's pacing
+//   7  a channel message: status 0x80 + n mod 0x70 and the next two bytes
+// The input ends as CANCEL, and the synthesizer then answers what is left.
+//
+// A run's answer fills the slot it was asked for, in the bank the run works
+// on, whatever the synthesizer selected meanwhile; an answer to a cancelled
+// run's request is dropped; a stored program nobody asked for fills its slot
+// of the bank the synthesizer is on. Nothing else changes a program.
+class BankReceive final : public EngineTarget
+{
+public:
+    void run (const uint8_t* data, size_t size) override
+    {
+        InputBytes in (data, size);
+        resetState (in.byte() >> 4);
+        expected = pristine.banks;
+        requests.clear();
+        running = false;
+        numDumps = 0;
+
+        while (! in.isEmpty() && numDumps < maxDumps)
+        {
+            const auto step = in.byte();
+            const auto n = in.byte();
+
+            switch (step & 7)
+            {
+                case 0: answer (n + 1); break;
+                case 1: sendUnasked (n & 0x7F); break;
+                case 2: cancel(); break;
+                case 3: start (n); break;
+                case 4: handIn (juce::MidiMessage::controllerEvent (state.midiChannel.load(), ControllerMap::bankSelectLsb, n & 0x7F)); break;
+                case 5: handIn (juce::MidiMessage::programChange (state.midiChannel.load(), n & 0x7F)); break;
+                case 6: tick (n + 1); break;
+                default: sendChannelMessage (n, in); break;
+            }
+
+            check (state.transferRun->isActive() == running, "a run goes on until its last answer, its last tick or CANCEL");
+        }
+
+        cancel();
+        answer ((int) requests.size());
+        checkPrograms();
+        finishInput();
+    }
+
+private:
+    struct Request
+    {
+        int bank;
+        int program;
+        bool ofACancelledRun;
+    };
+
+    void start (int n)
+    {
+        static constexpr int modes[] = { TransferRun::receiveOneBank, TransferRun::receiveAllBanks,
+                                         TransferRun::transmitOneBank, TransferRun::transmitAllBanks };
+        const int mode = modes[n & 3];
+        const int bank = (n >> 2) & 15;
+        const int synthesizerBank = state.selectedBank.load();
+
+        if (running || ! MidiCntrState::isValidBank (bank))
+        {
+            check (! startRun (mode, bank), "a run does not start while another runs, nor for a bank outside A to H");
+            check (state.selectedBank.load() == synthesizerBank, "a run that does not start selects nothing");
+            return;
+        }
+
+        check (startRun (mode, bank), "a run starts when none runs");
+        running = true;
+        runMode = mode;
+
+        if (mode == TransferRun::receiveOneBank || mode == TransferRun::receiveAllBanks)
+            requests.push_back ({ bank, 0, false });
+    }
+
+    void cancel()
+    {
+        if (! running)
+        {
+            const int synthesizerBank = state.selectedBank.load();
+            state.transferRun->cancel();
+            check (state.selectedBank.load() == synthesizerBank, "CANCEL with no run selects nothing");
+            return;
+        }
+
+        state.transferRun->cancel();
+        running = false;
+        checkRunEnded();
+
+        if (! requests.empty())
+            requests.back().ofACancelledRun = true;
+    }
+
+    void answer (int count)
+    {
+        for (; count > 0 && ! requests.empty(); --count)
+        {
+            const auto request = requests.front();
+            requests.pop_front();
+            const auto dump = dumps.make (request.program);
+            ++numDumps;
+            handIn (dump.message);
+
+            if (request.ofACancelledRun)
+            {
+                checkSlotsOfProgram (request.program, "the answer to a cancelled run's request is dropped");
+                continue;
+            }
+
+            storedInto (request.bank, request.program, dump.slot);
+            check (slotHolds (request.bank, request.program, dump.slot), "an answer fills the slot of the run's bank it was asked for");
+
+            if (request.program < AutoBank::numSlots - 1)
+            {
+                requests.push_back ({ request.bank, request.program + 1, false });
+            }
+            else if (runMode == TransferRun::receiveAllBanks && request.bank < MidiCntrState::lastReceivedBank)
+            {
+                requests.push_back ({ request.bank + 1, 0, false });
+            }
+            else
+            {
+                running = false;
+                checkRunEnded();
+            }
+        }
+    }
+
+    void sendUnasked (int program)
+    {
+        for (const auto& request : requests)
+            if (request.program == program)
+                return;
+
+        const int bank = state.selectedBank.load();
+        const auto dump = dumps.make (program);
+        ++numDumps;
+        handIn (dump.message);
+
+        if (MidiCntrState::isValidBank (bank))
+        {
+            storedInto (bank, program, dump.slot);
+            check (slotHolds (bank, program, dump.slot), "a program sent unasked fills its slot of the synthesizer's bank");
+        }
+    }
+
+    void sendChannelMessage (int n, InputBytes& in)
+    {
+        const uint8_t bytes[] = { (uint8_t) (0x80 + n % 0x70), (uint8_t) (in.byte() & 0x7F), (uint8_t) (in.byte() & 0x7F) };
+        handIn (juce::MidiMessage (bytes, juce::MidiMessage::getMessageLengthFromFirstByte (bytes[0])));
+    }
+
+    void tick (int count)
+    {
+        for (int i = 0; i < count; ++i)
+            state.transferRun->timerCallback();
+
+        // A transmit ends after its last program; a receive goes on.
+        if (running && (runMode == TransferRun::transmitOneBank || runMode == TransferRun::transmitAllBanks) && ! state.transferRun->isActive())
+        {
+            running = false;
+            checkRunEnded();
+        }
+    }
+
+    void storedInto (int bank, int program, const juce::MemoryBlock& slot)
+    {
+        expected[(size_t) bank].copyFrom (slot.getData(), program * AutoBank::slotBytes, (size_t) AutoBank::slotBytes);
+    }
+
+    bool slotHolds (int bank, int program, const juce::MemoryBlock& slot)
+    {
+        const juce::ScopedLock lock (state.programDataLock);
+        return std::memcmp (static_cast<const uint8_t*> (state.banks[bank]->bankData.getData()) + program * AutoBank::slotBytes,
+                            slot.getData(), (size_t) AutoBank::slotBytes) == 0;
+    }
+
+    // The slot of program in every bank holds what it should.
+    void checkSlotsOfProgram (int program, const char* what)
+    {
+        for (int bank = 0; bank < 8; ++bank)
+        {
+            const juce::MemoryBlock slot (static_cast<const uint8_t*> (expected[(size_t) bank].getData()) + program * AutoBank::slotBytes,
+                                          (size_t) AutoBank::slotBytes);
+            check (slotHolds (bank, program, slot), what);
+        }
+    }
+
+    void checkPrograms()
+    {
+        const juce::ScopedLock lock (state.programDataLock);
+
+        for (int bank = 0; bank < 8; ++bank)
+        {
+            const auto* actual = static_cast<const uint8_t*> (state.banks[bank]->bankData.getData());
+            const auto* wanted = static_cast<const uint8_t*> (expected[(size_t) bank].getData());
+
+            for (int program = 0; program < AutoBank::numSlots; ++program)
+            {
+                if (std::memcmp (actual + program * AutoBank::slotBytes, wanted + program * AutoBank::slotBytes, (size_t) AutoBank::slotBytes) != 0)
+                {
+                    std::fprintf (stderr, "bank %d program %d\n", bank, program);
+                    fail ("no slot changes but those the run's answers and the programs sent unasked fill");
+                }
+            }
+        }
+    }
+
+    // Four receives of every bank; it bounds the time an input takes.
+    static constexpr int maxDumps = 4096;
+
+    std::vector<juce::MemoryBlock> expected;
+    std::deque<Request> requests;   // what the synthesizer has yet to answer, the oldest first
+    bool running = false;
+    int runMode = TransferRun::noTransfer;
+    int numDumps = 0;
+};
+
+//==============================================================================
 // The files a user picks: a selector byte, then the file's bytes. Selector 0
 // is a program file, 1 a bank file, 2 either of them read from disk.
 class ProgramFiles final : public Target
@@ -753,6 +988,7 @@ std::unique_ptr<Target> make()
 const TargetInfo targets[] = {
     { "synth_midi_input", make<SynthMidiInput> },
     { "sysex_dialogue", make<SysExDialogue> },
+    { "bank_receive", make<BankReceive> },
     { "program_files", make<ProgramFiles> },
     { "settings_files", make<SettingsFiles> },
     { "host_state", make<HostState> },

@@ -152,6 +152,39 @@ int main (int argc, char** argv)
         write (folder, target, "seed-pack-words", words);
     }
 
+    // Bank receives: steps of two bytes, what and how (tests/fuzz/FuzzTargets.cpp).
+    {
+        const char* target = "bank_receive";
+        enum Step : uint8_t { answer, unasked, cancel, start, selectBank, selectProgram, ticks, channelMessage };
+        const auto receive = [] (int bank) { return (uint8_t) (bank << 2); };
+        const auto receiveAll = [] (int bank) { return (uint8_t) (bank << 2 | 1); };
+        const auto transmit = [] (int bank) { return (uint8_t) (bank << 2 | 2); };
+        const auto transmitAll = [] (int bank) { return (uint8_t) (bank << 2 | 3); };
+
+        // Receives that end by their last answer; then a program nobody asked for.
+        write (folder, target, "seed-receive-one-bank", Bytes { 0x00, start, receive (2), answer, 127, unasked, 5 });
+        write (folder, target, "seed-receive-every-bank",
+               Bytes { 0x00, start, receiveAll (0), answer, 255, answer, 255, answer, 255, answer, 255 });
+
+        // The answer to the request CANCEL left is dropped.
+        write (folder, target, "seed-cancel-then-late-answer",
+               Bytes { 0x10, start, receive (3), answer, 9, cancel, 0, answer, 0, unasked, 3 });
+
+        // While a receive runs: starts refused, a program nobody asked for, the
+        // synthesizer's own selection, ticks and other messages; it ends as CANCEL.
+        write (folder, target, "seed-receive-meets-other-traffic",
+               Bytes { 0x00, start, receive (2), answer, 1, start, transmit (4), start, receive (9), unasked, 40, answer, 2,
+                       selectProgram, 7, channelMessage, 0x10, 60, 100, ticks, 3 });
+
+        // Transmits paced by ticks, with a program sent unasked meanwhile.
+        write (folder, target, "seed-transmits",
+               Bytes { 0x30, start, transmit (3), unasked, 7, ticks, 255, start, transmitAll (5), ticks, 200 });
+
+        // Programs sent unasked outside a run go to the synthesizer's bank, or nowhere.
+        write (folder, target, "seed-synthesizer-selects-outside-a-run",
+               Bytes { 0x00, selectBank, 5, unasked, 9, selectBank, 12, unasked, 10, start, receive (2), answer, 127 });
+    }
+
     // The files a user picks.
     {
         const char* target = "program_files";
