@@ -927,7 +927,9 @@ public:
         else
             processor->setStateInformation (chunk.begin(), chunk.size());
 
-        if (! startsWith (chunk, programChunk ? "TalisarPluginSettings" : "TalisarPluginBank"))
+        const bool ours = startsWith (chunk, programChunk ? "TalisarPluginSettings" : "TalisarPluginBank");
+
+        if (! ours)
             check (before.matches (state), "a chunk that is not ours leaves every program as it was");
 
         checkProgramShapes (state);
@@ -936,7 +938,7 @@ public:
         // brings back the host's program it holds (when it is one of the
         // 128); one without it changes the programs alone. A program's chunk
         // keeps the current program.
-        const auto tail = programChunk ? std::nullopt : RecallTail::readFrom (chunk.begin(), chunk.size());
+        const auto tail = ours && ! programChunk ? RecallTail::readFrom (chunk.begin(), chunk.size()) : std::nullopt;
 
         if (tail.has_value())
         {
