@@ -13,6 +13,7 @@
 // its MIDI input threads run it in front of every input callback.
 #include <juce_audio_basics/midi/juce_MidiDataConcatenator.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -287,6 +288,20 @@ protected:
         check (state.selectedBank.load() == runReturnBank, "an ended run selects the bank the synthesizer had when it began");
     }
 
+    // The slot of program in each of the eight banks, where a stored
+    // program of that number goes.
+    std::array<std::array<uint8_t, AutoBank::slotBytes>, 8> slotsOf (int program)
+    {
+        std::array<std::array<uint8_t, AutoBank::slotBytes>, 8> slots;
+        const juce::ScopedLock lock (state.programDataLock);
+
+        for (size_t bank = 0; bank < slots.size(); ++bank)
+            std::memcpy (slots[bank].data(), static_cast<const uint8_t*> (state.banks[(int) bank]->bankData.getData()) + program * AutoBank::slotBytes,
+                         slots[bank].size());
+
+        return slots;
+    }
+
     void handIn (const juce::MidiMessage& message)
     {
         noteSelectedBank();
@@ -326,10 +341,10 @@ private:
         if (run.job != TransferRun::noJob)
             return;
 
-        ProgramSnapshot before;
-        before.take (state);
-        handIn (dumps.make (run.lastProgram < 0 ? 0 : (run.lastProgram + 1) % AutoBank::numSlots).message);
-        check (before.matches (state), "the answer to a cancelled receive's request is dropped");
+        const int program = run.lastProgram < 0 ? 0 : (run.lastProgram + 1) % AutoBank::numSlots;
+        const auto before = slotsOf (program);
+        handIn (dumps.make (program).message);
+        check (slotsOf (program) == before, "the answer to a cancelled receive's request is dropped");
     }
 
     int banksOfTheInput = 0;   // bit n: bank n may have taken programs
@@ -508,11 +523,13 @@ private:
 //      request for that program waits, since no one could tell the two apart
 //   2  CANCEL
 //   3  a run starts: bits 0 and 1 of n its mode (receive, receive of every
-//      bank, transmit, transmit of every bank), bits 2 to 5 its bank
+//      bank, transmit, transmit of every bank), bits 2 to 5 its bank (8 to
+//      15 are none)
 //   4  the synthesizer selects bank n (controller 32, 8 to 127 are none)
 //   5  it selects program n
 //   6  n + 1 ticks of the run's pacing
-//   7  a channel message: status 0x80 + n mod 0x70 and the next two bytes
+//   7  a channel message: status 0x80 + n mod 0x70, its data bytes from the
+//      next two
 // The input ends as CANCEL, and the synthesizer then answers what is left.
 //
 // A run's answer fills the slot it was asked for, in the bank the run works
@@ -614,13 +631,16 @@ private:
             requests.pop_front();
             const auto dump = dumps.make (request.program);
             ++numDumps;
-            handIn (dump.message);
 
             if (request.ofACancelledRun)
             {
-                checkSlotsOfProgram (request.program, "the answer to a cancelled run's request is dropped");
+                const auto before = slotsOf (request.program);
+                handIn (dump.message);
+                check (slotsOf (request.program) == before, "the answer to a cancelled run's request is dropped");
                 continue;
             }
+
+            handIn (dump.message);
 
             storedInto (request.bank, request.program, dump.slot);
             check (slotHolds (request.bank, request.program, dump.slot), "an answer fills the slot of the run's bank it was asked for");
@@ -688,17 +708,6 @@ private:
         const juce::ScopedLock lock (state.programDataLock);
         return std::memcmp (static_cast<const uint8_t*> (state.banks[bank]->bankData.getData()) + program * AutoBank::slotBytes,
                             slot.getData(), (size_t) AutoBank::slotBytes) == 0;
-    }
-
-    // The slot of program in every bank holds what it should.
-    void checkSlotsOfProgram (int program, const char* what)
-    {
-        for (int bank = 0; bank < 8; ++bank)
-        {
-            const juce::MemoryBlock slot (static_cast<const uint8_t*> (expected[(size_t) bank].getData()) + program * AutoBank::slotBytes,
-                                          (size_t) AutoBank::slotBytes);
-            check (slotHolds (bank, program, slot), what);
-        }
     }
 
     void checkPrograms()
