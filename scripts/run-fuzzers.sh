@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (AddressSanitizer and
 # UndefinedBehaviorSanitizer on, in the sanitizer script's build-asan/, or
-# QUILLO_ASAN_BUILD_DIR) and runs each of them on its
-# kept seeds and crash inputs until it has made QUILLO_FUZZ_RUNS executions
-# (default 10 million) or run QUILLO_FUZZ_SECONDS (default 3600), whichever
-# comes first, at most QUILLO_FUZZ_PARALLEL (default 3) at a time.
+# QUILLO_ASAN_BUILD_DIR) and runs each of them on its kept seeds and crash
+# inputs, with leak detection on, until it has made QUILLO_FUZZ_RUNS
+# executions (default 10 million) or run QUILLO_FUZZ_SECONDS (default 3600),
+# whichever comes first, at most QUILLO_FUZZ_PARALLEL (default 3) at a time.
 #
 #     bash scripts/run-fuzzers.sh                    # every target
 #     bash scripts/run-fuzzers.sh host_state         # some of them
@@ -21,7 +21,7 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh clang libclang-rt-14-dev
 
-targets=(synth_midi_input sysex_dialogue program_files settings_files host_state)
+targets=(synth_midi_input sysex_dialogue bank_receive program_files settings_files host_state)
 
 if [ $# -gt 0 ]; then
     targets=("$@")
@@ -40,6 +40,7 @@ CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja \
 cmake --build "$dir" -j "${QUILLO_SANITIZER_JOBS:-4}" --target "${targets[@]/#/quillo_fuzz_}"
 
 mkdir -p "$dir/logs"
+supp="$(pwd)/scripts/sanitizers"
 
 run_one() {
     local target="$1"
@@ -52,10 +53,12 @@ run_one() {
         inputs+=("tests/fuzz/crashes/$target")
     fi
 
-    # Leaks are checked by the sanitizer suite; here they would stop a run
-    # at every framework singleton that lives to the end of the process.
+    # Leaks stop a run like any other report: the framework and the target
+    # live to the end of the process, referenced, so whatever leaks is an
+    # input's.
     local rc=0
-    ASAN_OPTIONS="detect_leaks=0" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+    ASAN_OPTIONS="detect_leaks=1" LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0" \
+        UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
         "$dir/tests/fuzz/targets/quillo_fuzz_$target" \
         -runs="$runs" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
         -print_final_stats=1 -artifact_prefix="$artifacts/" "${inputs[@]}" \

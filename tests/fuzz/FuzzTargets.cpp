@@ -5,6 +5,7 @@
 #include "editor/MainCompBankFile.h"
 #include "engine/MidiCntrState.h"
 #include "engine/PluginProcessor.h"
+#include "engine/StateChunks.h"
 #include "support/VirtualMidiPorts.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -12,10 +13,13 @@
 // its MIDI input threads run it in front of every input callback.
 #include <juce_audio_basics/midi/juce_MidiDataConcatenator.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <optional>
 #include <vector>
 
 namespace quillo::fuzz
@@ -142,9 +146,56 @@ void drainQueues (MidiCntrState& state)
 }
 
 //==============================================================================
+// Stored program dumps whose programs differ from every program the banks
+// start with and from each other (a serial number in the name), so that a
+// dump stored where it must not be shows in the slot it overwrote.
+class DumpMaker
+{
+public:
+    DumpMaker() { scratch.PreloadFactoryData (0, 0); }
+
+    struct Dump
+    {
+        juce::MidiMessage message;
+        juce::MemoryBlock slot;   // the slot's bytes once the program is stored
+    };
+
+    void restart() noexcept { serial = 0; }
+
+    Dump make (int program)
+    {
+        auto record = scratch.getSlotRecord (0);
+        const char* digits = "0123456789ABCDEFGHIJKLMNOPQRSTUV";
+        record.set (AutoBank::nameFirstWord, '~');
+        ++serial;
+
+        for (int k = 1; k < 8; ++k)
+            record.set (AutoBank::nameFirstWord + k, (juce::uint16) digits[(serial >> (5 * (k - 1))) & 31]);
+
+        scratch.setSlotRecord (1, record);
+        const auto dump = scratch.Export_Syx_Bank_Rom_MB (1, program, 0);
+
+        // A StoredProgramDump carries its program where an EditBufferDump
+        // does, one byte further on.
+        const auto* bytes = static_cast<const uint8_t*> (dump.getData());
+        scratch.Import_Syx_U8 (2, juce::Array<uint8_t> (bytes + 1, AutoBank::editBufferDumpSize));
+
+        return { juce::MidiMessage (bytes, (int) dump.getSize()),
+                 juce::MemoryBlock (static_cast<const uint8_t*> (scratch.bankData.getData()) + 2 * AutoBank::slotBytes, AutoBank::slotBytes) };
+    }
+
+private:
+    AutoBank scratch { 0 };
+    uint32_t serial = 0;
+};
+
+//==============================================================================
 // A started controller state with no MIDI device: what it would send is
-// dropped, what it receives is the input.
-class EngineTarget : public Target
+// dropped, what it receives is the input. Every message reaches the state
+// through handIn, which notes the bank the synthesizer is on around it: a
+// stored program may go into the bank of a run, or into a bank the
+// synthesizer was on when it came, and into no other.
+class EngineTarget : public Target, protected juce::MidiInputCallback
 {
 protected:
     EngineTarget()
@@ -153,43 +204,150 @@ protected:
         pristine.take (state);
     }
 
-    // The start of every input: the programs and the dialogue's fields as at
-    // start-up, then the fields of the first byte: bit 0 a bank receive is
-    // running (bit 1 also with the progress window), bit 2 it receives every
-    // bank, bit 3 the connection scan is up, bits 4 to 7 the bank selected on
-    // the synthesizer (8 to 15 select none of the eight).
-    void startInput (InputBytes& in)
+    // The programs and the dialogue's fields as at start-up, with the
+    // synthesizer on bank (8 to 15 select none of the eight).
+    void resetState (int bank)
     {
         pristine.restore (state);
         state.sysexBuffer.clearQuick();
         state.parkedWord = 0;
         state.parkedMsb = 0;
+        state.selectedBank.store (bank);
         state.selectedProgram.store (0);
         state.hostProgram.store (0);
         state.synthAnswered.store (false);
-
-        const auto flags = in.byte();
-        state.bankReceiving.store ((flags & 1) != 0);
-        state.transferRunning.store ((flags & 2) != 0);
-        state.transferMode.store ((flags & 4) != 0 ? MidiCntrState::receiveAllBanksMode : MidiCntrState::receiveOneBankMode);
-        state.scanMode.store ((flags & 8) != 0);
-        state.selectedBank.store (flags >> 4);
+        state.scanMode.store (false);
 
         for (auto& number : state.touchCcNumbers)
             number.store (-1);
+
+        dumps.restart();
+        banksOfTheInput = 0;
+        noteSelectedBank();
+    }
+
+    // The start of every input: the fields of the first byte. Bit 0 starts
+    // a bank run on the synthesizer's bank: a receive, or with bit 1 a
+    // transmit, of every bank with bit 2. Bit 3 the connection scan is up,
+    // bits 4 to 7 the bank selected on the synthesizer.
+    void startInput (InputBytes& in)
+    {
+        const auto flags = in.byte();
+        resetState (flags >> 4);
+        state.scanMode.store ((flags & 8) != 0);
+
+        if ((flags & 1) != 0)
+        {
+            static constexpr int modes[] = { TransferRun::receiveOneBank, TransferRun::transmitOneBank,
+                                             TransferRun::receiveAllBanks, TransferRun::transmitAllBanks };
+            startRun (modes[(flags >> 1) & 3], flags >> 4);
+        }
     }
 
     void finishInput()
     {
+        endRun();
         drainQueues (state);
         checkProgramShapes (state);
         check (state.sysexBuffer.isEmpty() || state.sysexBuffer[0] == 0xF0, "the SysEx buffer holds nothing or the start of a message");
         check (juce::isPositiveAndBelow (state.selectedProgram.load(), 128), "the selected program is 0 to 127");
+
+        const juce::ScopedLock lock (state.programDataLock);
+
+        for (int bank = 0; bank < 8; ++bank)
+            if ((banksOfTheInput & (1 << bank)) == 0)
+                check (state.banks[bank]->bankData == pristine.banks[(size_t) bank], "no bank but a run's or one the synthesizer was on takes a program");
+    }
+
+    // As the editor starts a run: true when it started.
+    bool startRun (int mode, int bank)
+    {
+        const int synthesizerBank = state.selectedBank.load();
+
+        if (! state.transferRun->startBankTransfer (mode, bank))
+            return false;
+
+        runReturnBank = synthesizerBank;
+        const bool ofEveryBank = mode == TransferRun::receiveAllBanks || mode == TransferRun::transmitAllBanks;
+
+        for (int runBank = bank; runBank <= (ofEveryBank ? MidiCntrState::lastReceivedBank : bank); ++runBank)
+            banksOfTheInput |= 1 << runBank;
+
+        noteSelectedBank();
+        return true;
+    }
+
+    // After any end: the run is over, the transfer fields are idle, and the
+    // synthesizer is back on the bank it had when the run began.
+    void checkRunEnded()
+    {
+        check (! state.transferRun->isActive(), "the run has ended");
+        check (! state.transferRunning.load() && ! state.bankReceiving.load() && state.transferMode.load() == TransferRun::noTransfer
+                   && ! state.timedJobActive,
+               "an ended run leaves the transfer fields idle");
+        check (state.selectedBank.load() == runReturnBank, "an ended run selects the bank the synthesizer had when it began");
+    }
+
+    // The slot of program in each of the eight banks, where a stored
+    // program of that number goes.
+    std::array<std::array<uint8_t, AutoBank::slotBytes>, 8> slotsOf (int program)
+    {
+        std::array<std::array<uint8_t, AutoBank::slotBytes>, 8> slots;
+        const juce::ScopedLock lock (state.programDataLock);
+
+        for (size_t bank = 0; bank < slots.size(); ++bank)
+            std::memcpy (slots[bank].data(), static_cast<const uint8_t*> (state.banks[(int) bank]->bankData.getData()) + program * AutoBank::slotBytes,
+                         slots[bank].size());
+
+        return slots;
+    }
+
+    void handIn (const juce::MidiMessage& message)
+    {
+        noteSelectedBank();
+        state.handleIncomingMidiMessage (nullptr, message);
+        noteSelectedBank();
+    }
+
+    void noteSelectedBank() noexcept
+    {
+        if (const int bank = state.selectedBank.load(); MidiCntrState::isValidBank (bank))
+            banksOfTheInput |= 1 << bank;
     }
 
     quillo::test::VirtualMidiPortsInPlace ports;
     MidiCntrState state;
     ProgramSnapshot pristine;
+    DumpMaker dumps;
+    int runReturnBank = 0;
+
+private:
+    // The framework's reassembly hands its messages over here.
+    void handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message) override { handIn (message); }
+
+    // Ends the run the input left going, as CANCEL does. A receive leaves
+    // one request unanswered (the one after the last program it took); its
+    // answer, when it comes, belongs to no run and changes no program.
+    void endRun()
+    {
+        const auto run = state.transferRun->getProgress();
+
+        if (! run.active)
+            return;
+
+        state.transferRun->cancel();
+        checkRunEnded();
+
+        if (run.job != TransferRun::noJob)
+            return;
+
+        const int program = run.lastProgram < 0 ? 0 : (run.lastProgram + 1) % AutoBank::numSlots;
+        const auto before = slotsOf (program);
+        handIn (dumps.make (program).message);
+        check (slotsOf (program) == before, "the answer to a cancelled receive's request is dropped");
+    }
+
+    int banksOfTheInput = 0;   // bit n: bank n may have taken programs
 };
 
 //==============================================================================
@@ -226,7 +384,7 @@ public:
             if ((header & 0x40) != 0)
                 handOverWhole (packet);
             else if (! packet.isEmpty())
-                concatenator.pushMidiData (packet.begin(), packet.size(), 0.0, (juce::MidiInput*) nullptr, state);
+                concatenator.pushMidiData (packet.begin(), packet.size(), 0.0, (juce::MidiInput*) nullptr, static_cast<juce::MidiInputCallback&> (*this));
 
             if ((header & 0x80) != 0)
                 drainQueues (state);
@@ -254,7 +412,7 @@ private:
                 return;
         }
 
-        state.handleIncomingMidiMessage (nullptr, juce::MidiMessage (packet.begin(), length));
+        handIn (juce::MidiMessage (packet.begin(), length));
     }
 };
 
@@ -288,10 +446,14 @@ public:
 private:
     void receive (const juce::Array<uint8_t>& message, bool whole)
     {
+        noteSelectedBank();
+
         if (whole)
             state.MIDIExclRec (message);
         else
             state.Rec_Sound_Dump (message);
+
+        noteSelectedBank();
 
         // Only an EditBufferDump or a StoredProgramDump changes a program.
         const bool isDump = message.size() == AutoBank::editBufferDumpSize || message.size() == AutoBank::storedProgramDumpSize;
@@ -348,6 +510,234 @@ private:
         for (int i = 0; i < AutoBank::packedPatchSize; ++i)
             check (static_cast<const uint8_t*> (packed.getData())[i] < 0x80, "every packed byte is a SysEx data byte");
     }
+};
+
+//==============================================================================
+// Bank receives against a synthesizer that answers the requests it was sent
+// in the order they came, as the hardware does, whichever run sent them.
+// After the first byte (bits 4 to 7 the bank the synthesizer is on, 8 to 15
+// none of the eight) the input is a list of steps, each a byte whose bits 0
+// to 2 say what happens and a byte n that says how:
+//   0  the synthesizer answers the oldest request it has, n + 1 times
+//   1  it sends stored program n (0 to 127) unasked; left out while a
+//      request for that program waits, since no one could tell the two apart
+//   2  CANCEL
+//   3  a run starts: bits 0 and 1 of n its mode (receive, receive of every
+//      bank, transmit, transmit of every bank), bits 2 to 5 its bank (8 to
+//      15 are none)
+//   4  the synthesizer selects bank n (controller 32, 8 to 127 are none)
+//   5  it selects program n
+//   6  n + 1 ticks of the run's pacing
+//   7  a channel message: status 0x80 + n mod 0x70, its data bytes from the
+//      next two
+// The input ends as CANCEL, and the synthesizer then answers what is left.
+//
+// A run's answer fills the slot it was asked for, in the bank the run works
+// on, whatever the synthesizer selected meanwhile; an answer to a cancelled
+// run's request is dropped; a stored program nobody asked for fills its slot
+// of the bank the synthesizer is on. Nothing else changes a program.
+class BankReceive final : public EngineTarget
+{
+public:
+    void run (const uint8_t* data, size_t size) override
+    {
+        InputBytes in (data, size);
+        resetState (in.byte() >> 4);
+        expected = pristine.banks;
+        requests.clear();
+        running = false;
+        numDumps = 0;
+
+        while (! in.isEmpty() && numDumps < maxDumps)
+        {
+            const auto step = in.byte();
+            const auto n = in.byte();
+
+            switch (step & 7)
+            {
+                case 0: answer (n + 1); break;
+                case 1: sendUnasked (n & 0x7F); break;
+                case 2: cancel(); break;
+                case 3: start (n); break;
+                case 4: handIn (juce::MidiMessage::controllerEvent (state.midiChannel.load(), ControllerMap::bankSelectLsb, n & 0x7F)); break;
+                case 5: handIn (juce::MidiMessage::programChange (state.midiChannel.load(), n & 0x7F)); break;
+                case 6: tick (n + 1); break;
+                default: sendChannelMessage (n, in); break;
+            }
+
+            check (state.transferRun->isActive() == running, "a run goes on until its last answer, its last tick or CANCEL");
+        }
+
+        cancel();
+        answer ((int) requests.size());
+        checkPrograms();
+        finishInput();
+    }
+
+private:
+    struct Request
+    {
+        int bank;
+        int program;
+        bool ofACancelledRun;
+    };
+
+    void start (int n)
+    {
+        static constexpr int modes[] = { TransferRun::receiveOneBank, TransferRun::receiveAllBanks,
+                                         TransferRun::transmitOneBank, TransferRun::transmitAllBanks };
+        const int mode = modes[n & 3];
+        const int bank = (n >> 2) & 15;
+        const int synthesizerBank = state.selectedBank.load();
+
+        if (running || ! MidiCntrState::isValidBank (bank))
+        {
+            check (! startRun (mode, bank), "a run does not start while another runs, nor for a bank outside A to H");
+            check (state.selectedBank.load() == synthesizerBank, "a run that does not start selects nothing");
+            return;
+        }
+
+        check (startRun (mode, bank), "a run starts when none runs");
+        running = true;
+        runMode = mode;
+
+        if (mode == TransferRun::receiveOneBank || mode == TransferRun::receiveAllBanks)
+            requests.push_back ({ bank, 0, false });
+    }
+
+    void cancel()
+    {
+        if (! running)
+        {
+            const int synthesizerBank = state.selectedBank.load();
+            state.transferRun->cancel();
+            check (state.selectedBank.load() == synthesizerBank, "CANCEL with no run selects nothing");
+            return;
+        }
+
+        state.transferRun->cancel();
+        running = false;
+        checkRunEnded();
+
+        if (! requests.empty())
+            requests.back().ofACancelledRun = true;
+    }
+
+    void answer (int count)
+    {
+        for (; count > 0 && ! requests.empty(); --count)
+        {
+            const auto request = requests.front();
+            requests.pop_front();
+            const auto dump = dumps.make (request.program);
+            ++numDumps;
+
+            if (request.ofACancelledRun)
+            {
+                const auto before = slotsOf (request.program);
+                handIn (dump.message);
+                check (slotsOf (request.program) == before, "the answer to a cancelled run's request is dropped");
+                continue;
+            }
+
+            handIn (dump.message);
+
+            storedInto (request.bank, request.program, dump.slot);
+            check (slotHolds (request.bank, request.program, dump.slot), "an answer fills the slot of the run's bank it was asked for");
+
+            if (request.program < AutoBank::numSlots - 1)
+            {
+                requests.push_back ({ request.bank, request.program + 1, false });
+            }
+            else if (runMode == TransferRun::receiveAllBanks && request.bank < MidiCntrState::lastReceivedBank)
+            {
+                requests.push_back ({ request.bank + 1, 0, false });
+            }
+            else
+            {
+                running = false;
+                checkRunEnded();
+            }
+        }
+    }
+
+    void sendUnasked (int program)
+    {
+        for (const auto& request : requests)
+            if (request.program == program)
+                return;
+
+        const int bank = state.selectedBank.load();
+        const auto dump = dumps.make (program);
+        ++numDumps;
+        handIn (dump.message);
+
+        if (MidiCntrState::isValidBank (bank))
+        {
+            storedInto (bank, program, dump.slot);
+            check (slotHolds (bank, program, dump.slot), "a program sent unasked fills its slot of the synthesizer's bank");
+        }
+    }
+
+    void sendChannelMessage (int n, InputBytes& in)
+    {
+        const uint8_t bytes[] = { (uint8_t) (0x80 + n % 0x70), (uint8_t) (in.byte() & 0x7F), (uint8_t) (in.byte() & 0x7F) };
+        handIn (juce::MidiMessage (bytes, juce::MidiMessage::getMessageLengthFromFirstByte (bytes[0])));
+    }
+
+    void tick (int count)
+    {
+        for (int i = 0; i < count; ++i)
+            state.transferRun->timerCallback();
+
+        // A transmit ends after its last program; a receive goes on.
+        if (running && (runMode == TransferRun::transmitOneBank || runMode == TransferRun::transmitAllBanks) && ! state.transferRun->isActive())
+        {
+            running = false;
+            checkRunEnded();
+        }
+    }
+
+    void storedInto (int bank, int program, const juce::MemoryBlock& slot)
+    {
+        expected[(size_t) bank].copyFrom (slot.getData(), program * AutoBank::slotBytes, (size_t) AutoBank::slotBytes);
+    }
+
+    bool slotHolds (int bank, int program, const juce::MemoryBlock& slot)
+    {
+        const juce::ScopedLock lock (state.programDataLock);
+        return std::memcmp (static_cast<const uint8_t*> (state.banks[bank]->bankData.getData()) + program * AutoBank::slotBytes,
+                            slot.getData(), (size_t) AutoBank::slotBytes) == 0;
+    }
+
+    void checkPrograms()
+    {
+        const juce::ScopedLock lock (state.programDataLock);
+
+        for (int bank = 0; bank < 8; ++bank)
+        {
+            const auto* actual = static_cast<const uint8_t*> (state.banks[bank]->bankData.getData());
+            const auto* wanted = static_cast<const uint8_t*> (expected[(size_t) bank].getData());
+
+            for (int program = 0; program < AutoBank::numSlots; ++program)
+            {
+                if (std::memcmp (actual + program * AutoBank::slotBytes, wanted + program * AutoBank::slotBytes, (size_t) AutoBank::slotBytes) != 0)
+                {
+                    std::fprintf (stderr, "bank %d program %d\n", bank, program);
+                    fail ("no slot changes but those the run's answers and the programs sent unasked fill");
+                }
+            }
+        }
+    }
+
+    // Four receives of every bank; it bounds the time an input takes.
+    static constexpr int maxDumps = 4096;
+
+    std::vector<juce::MemoryBlock> expected;
+    std::deque<Request> requests;   // what the synthesizer has yet to answer, the oldest first
+    bool running = false;
+    int runMode = TransferRun::noTransfer;
+    int numDumps = 0;
 };
 
 //==============================================================================
@@ -546,11 +936,34 @@ public:
         else
             processor->setStateInformation (chunk.begin(), chunk.size());
 
-        if (! startsWith (chunk, programChunk ? "TalisarPluginSettings" : "TalisarPluginBank"))
+        const bool ours = startsWith (chunk, programChunk ? "TalisarPluginSettings" : "TalisarPluginBank");
+
+        if (! ours)
             check (before.matches (state), "a chunk that is not ours leaves every program as it was");
 
         checkProgramShapes (state);
-        check (processor->getCurrentProgram() == (selector & 0x7F), "restoring a chunk keeps the current program");
+
+        // A plug-in chunk with the whole recall block after its programs
+        // brings back the host's program it holds (when it is one of the
+        // 128); one without it changes the programs alone. A program's chunk
+        // keeps the current program.
+        const auto tail = ours && ! programChunk ? RecallTail::readFrom (chunk.begin(), chunk.size()) : std::nullopt;
+
+        if (tail.has_value())
+        {
+            check (processor->getCurrentProgram() == (AutoBank::isValidSlot (tail->hostProgram) ? tail->hostProgram : (selector & 0x7F)),
+                   "a chunk with the recall block restores the host program it holds");
+        }
+        else
+        {
+            check (processor->getCurrentProgram() == (selector & 0x7F), "a chunk without the recall block keeps the current program");
+
+            if (! programChunk)
+            {
+                const juce::ScopedLock lock (state.programDataLock);
+                check (state.editBank->patch == before.editBuffer, "a chunk without the recall block keeps the edit buffer");
+            }
+        }
 
         // What the host saves now, it restores to the same.
         juce::MemoryBlock saved;
@@ -586,6 +999,7 @@ std::unique_ptr<Target> make()
 const TargetInfo targets[] = {
     { "synth_midi_input", make<SynthMidiInput> },
     { "sysex_dialogue", make<SysExDialogue> },
+    { "bank_receive", make<BankReceive> },
     { "program_files", make<ProgramFiles> },
     { "settings_files", make<SettingsFiles> },
     { "host_state", make<HostState> },

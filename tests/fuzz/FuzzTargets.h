@@ -34,7 +34,8 @@ struct TargetInfo
     std::unique_ptr<Target> (*create)();
 };
 
-// synth_midi_input, sysex_dialogue, program_files, settings_files, host_state.
+// synth_midi_input, sysex_dialogue, bank_receive, program_files, settings_files,
+// host_state.
 extern const TargetInfo targets[];
 extern const int numTargets;
 

@@ -9,6 +9,9 @@
 
 namespace
 {
+// Both live to the end of the process, held here so that the leak check at
+// its exit finds them still referenced.
+juce::ScopedJuceInitialiser_GUI* framework = nullptr;
 quillo::fuzz::Target* target = nullptr;
 }
 
@@ -29,9 +32,8 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 
     setenv ("HOME", home, 1);
 
-    // Made once and kept to the end of the process, like the target: this
-    // thread becomes the message thread.
-    new juce::ScopedJuceInitialiser_GUI();
+    // This thread becomes the message thread.
+    framework = new juce::ScopedJuceInitialiser_GUI();
 
     const auto* info = quillo::fuzz::findTarget (QUILLO_FUZZ_TARGET);
 

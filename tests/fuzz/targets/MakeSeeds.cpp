@@ -97,7 +97,7 @@ int main (int argc, char** argv)
 
     const auto editDump = fromBlock (factory.Export_Syx_Bank_Buf_MB (3));
     const auto storedDump = fromBlock (factory.Export_Syx_Bank_Rom_MB (5, 5, 0));
-    const auto lastStoredDump = fromBlock (factory.Export_Syx_Bank_Rom_MB (9, 127, 0));
+    const auto firstAnswer = fromBlock (factory.Export_Syx_Bank_Rom_MB (0, 0, 0));
     const auto packed = Bytes (editDump.begin() + 5, editDump.begin() + 148);
     const Bytes poll { 0xF0, 0x04, 0x01, 0x00, 0x05, 0xF7 };
     const Bytes shortAnswer { 0xF0, 0x04, 0x01, 0x00, 0x02, 0x11, 0x22, 0x33, 0x44, 0xF7 };
@@ -121,8 +121,13 @@ int main (int argc, char** argv)
         write (folder, target, "seed-split-dump-with-active-sensing",
                Bytes { 0x00, 0x00 } + packets (first, true, 60) + Bytes { 0x41, 0xFE } + packets (rest, true, 63));
 
-        // A bank receive of bank C meeting the last program, then a single stored program.
-        write (folder, target, "seed-bank-receive", Bytes { 0x23, 0x00 } + packets (lastStoredDump + storedDump, false));
+        // A receive of bank C taking the answers to its first three requests.
+        Bytes answers;
+
+        for (int program = 0; program < 3; ++program)
+            answers = answers + fromBlock (factory.Export_Syx_Bank_Rom_MB (program, program, 0));
+
+        write (folder, target, "seed-bank-receive", Bytes { 0x21, 0x00 } + packets (answers, false));
         write (folder, target, "seed-scan-answer", Bytes { 0x08, 0x00 } + packets (shortAnswer + poll + editDump, false));
     }
 
@@ -131,7 +136,7 @@ int main (int argc, char** argv)
         const char* target = "sysex_dialogue";
         write (folder, target, "seed-edit-buffer-dump", Bytes { 0x00, 0x00 } + editDump);
         write (folder, target, "seed-stored-program", Bytes { 0x10, 0x00 } + storedDump);
-        write (folder, target, "seed-bank-receive-last-program-all-banks", Bytes { 0x17, 0x00 } + lastStoredDump);
+        write (folder, target, "seed-bank-receive-first-answer-all-banks", Bytes { 0x15, 0x00 } + firstAnswer);
         write (folder, target, "seed-scan-answer", Bytes { 0x08, 0x00 } + editDump);
         write (folder, target, "seed-short-answer", Bytes { 0x00, 0x00 } + shortAnswer);
         write (folder, target, "seed-stored-program-to-no-bank", Bytes { 0x90, 0x01 } + storedDump);
@@ -145,6 +150,39 @@ int main (int argc, char** argv)
             words = words + Bytes { (uint8_t) (word & 0xFF), (uint8_t) (word >> 8) };
 
         write (folder, target, "seed-pack-words", words);
+    }
+
+    // Bank receives: steps of two bytes, what and how (tests/fuzz/FuzzTargets.cpp).
+    {
+        const char* target = "bank_receive";
+        enum Step : uint8_t { answer, unasked, cancel, start, selectBank, selectProgram, ticks, channelMessage };
+        const auto receive = [] (int bank) { return (uint8_t) (bank << 2); };
+        const auto receiveAll = [] (int bank) { return (uint8_t) (bank << 2 | 1); };
+        const auto transmit = [] (int bank) { return (uint8_t) (bank << 2 | 2); };
+        const auto transmitAll = [] (int bank) { return (uint8_t) (bank << 2 | 3); };
+
+        // Receives that end by their last answer; then a program nobody asked for.
+        write (folder, target, "seed-receive-one-bank", Bytes { 0x00, start, receive (2), answer, 127, unasked, 5 });
+        write (folder, target, "seed-receive-every-bank",
+               Bytes { 0x00, start, receiveAll (0), answer, 255, answer, 255, answer, 255, answer, 255 });
+
+        // The answer to the request CANCEL left is dropped.
+        write (folder, target, "seed-cancel-then-late-answer",
+               Bytes { 0x10, start, receive (3), answer, 9, cancel, 0, answer, 0, unasked, 3 });
+
+        // While a receive runs: starts refused, a program nobody asked for, the
+        // synthesizer's own selection, ticks and other messages; it ends as CANCEL.
+        write (folder, target, "seed-receive-meets-other-traffic",
+               Bytes { 0x00, start, receive (2), answer, 1, start, transmit (4), start, receive (9), unasked, 40, answer, 2,
+                       selectProgram, 7, channelMessage, 0x10, 60, 100, ticks, 3 });
+
+        // Transmits paced by ticks, with a program sent unasked meanwhile.
+        write (folder, target, "seed-transmits",
+               Bytes { 0x30, start, transmit (3), unasked, 7, ticks, 255, start, transmitAll (5), ticks, 200 });
+
+        // Programs sent unasked outside a run go to the synthesizer's bank, or nowhere.
+        write (folder, target, "seed-synthesizer-selects-outside-a-run",
+               Bytes { 0x00, selectBank, 5, unasked, 9, selectBank, 12, unasked, 10, start, receive (2), answer, 127 });
     }
 
     // The files a user picks.
