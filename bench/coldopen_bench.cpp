@@ -8,7 +8,8 @@
 //
 // Reported per window size: the medians of both (plugin_ms, minimal_ms) and
 // their ratio; the time column is the plug-in's mean. The machine's load
-// moves single samples a lot, so compare medians of runs made back to back.
+// moves single samples a lot, so compare medians of runs made back to back;
+// QUILLO_COLDOPEN_SAMPLE names another build's helper to time that one.
 
 #include "engine/PluginProcessor.h"
 
@@ -23,8 +24,9 @@ namespace
     double runSample (const char* kind, int width, int height)
     {
         juce::ChildProcess child;
+        const auto helper = juce::SystemStats::getEnvironmentVariable ("QUILLO_COLDOPEN_SAMPLE", QUILLO_COLDOPEN_SAMPLE);
 
-        if (! child.start (juce::StringArray { QUILLO_COLDOPEN_SAMPLE, kind, juce::String (width), juce::String (height) },
+        if (! child.start (juce::StringArray { helper, kind, juce::String (width), juce::String (height) },
                            juce::ChildProcess::wantStdOut))
             return -1.0;
 
