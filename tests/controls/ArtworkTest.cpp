@@ -1,6 +1,7 @@
 #include "ControlTestHelpers.h"
 
 #include "controls/ArtworkTable.h"
+#include "controls/EditorPanel.h"
 #include "controls/KeyBrd.h"
 #include "controls/QuilloLookAndFeel.h"
 #include "controls/ZelResor.h"
@@ -41,6 +42,31 @@ TEST (Artwork, stripsHaveAPictureInEveryFrame)
             const auto part = image.getClippedImage ({ picture.frameStride * frame, 0, width, picture.height });
             EXPECT_GT (ControlTest::paintedPixels (part), picture.height) << picture.name << " frame " << frame;
         }
+    }
+}
+
+TEST (Artwork, eachSkinCopyHoldsTheFullSkinAsThePanelDrawsItAtThatSize)
+{
+    const auto fullSkin = ZelResor::getPicture (Artwork::panelSkin);
+    ASSERT_TRUE (fullSkin.isValid());
+
+    for (const auto& copy : Artwork::panelSkinCopies)
+    {
+        const auto picture = ZelResor::getPicture (copy);
+        ASSERT_TRUE (picture.isValid()) << copy.name;
+
+        juce::Image drawn (juce::Image::RGB, copy.width, copy.height, true);
+        {
+            juce::Graphics g (drawn);
+            EditorPanel::drawFullSkin (g, fullSkin, copy.width, copy.height);
+        }
+
+        const juce::Image::BitmapData expected (drawn, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData actual (picture, juce::Image::BitmapData::readOnly);
+
+        for (int y = 0; y < copy.height; ++y)
+            for (int x = 0; x < copy.width; ++x)
+                ASSERT_EQ (actual.getPixelColour (x, y), expected.getPixelColour (x, y)) << copy.name << " at " << x << ", " << y;
     }
 }
 
