@@ -86,6 +86,22 @@ namespace Artwork
     inline constexpr PictureSpec woodPanelRight       = single ("woodPanelRight", 25, 887, false);
     inline constexpr PictureSpec advancedPicEmp       = single ("advancedPicEmp", 1000, 444, false);
 
+    // The skin as the front panel draws it at each default window size (the
+    // panel's 1505 x 444 at scale 1 and the four smaller ones), made by the
+    // artwork tool from the full skin with the panel's own drawing, so that
+    // they hold the same pixels. A window at one of these sizes neither
+    // decodes nor scales the full skin, which only another size or a display
+    // with more pixels than points needs.
+    inline constexpr PictureSpec panelSkin960         = single ("panelSkin960", 960, 283, false);
+    inline constexpr PictureSpec panelSkin1116        = single ("panelSkin1116", 1116, 329, false);
+    inline constexpr PictureSpec panelSkin1271        = single ("panelSkin1271", 1271, 375, false);
+    inline constexpr PictureSpec panelSkin1349        = single ("panelSkin1349", 1349, 398, false);
+    inline constexpr PictureSpec panelSkin1505        = single ("panelSkin1505", 1505, 444, false);
+
+    inline constexpr PictureSpec panelSkinCopies[] = {
+        panelSkin960, panelSkin1116, panelSkin1271, panelSkin1349, panelSkin1505,
+    };
+
     // Editor windows.
     inline constexpr PictureSpec topBar               = single ("topBar", 1539, 23, false);
     inline constexpr PictureSpec gridThumb            = single ("gridThumb", 25, 43);
@@ -106,6 +122,7 @@ namespace Artwork
         blackKeyShadowLeft, blackKeyShadowRight, panelSkin, woodPanelLeft, woodPanelRight,
         advancedPicEmp, topBar, gridThumb, gridTrack, gridSeparator, bankPanelSkin, aboutSplash,
         developerLogo, productLogo, libraryGridThumb,
+        panelSkin960, panelSkin1116, panelSkin1271, panelSkin1349, panelSkin1505,
     };
 
     // A strip's last frame must lie inside the picture (the wheel strip's last

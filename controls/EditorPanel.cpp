@@ -6,8 +6,7 @@ using ControlFormulas::scaled;
 using PanelLayout::scaledRect;
 
 EditorPanel::EditorPanel()
-    : skinImage (ZelResor::getPicture (Artwork::panelSkin)),
-      leftWood (ZelResor::getPicture (Artwork::woodPanelLeft)),
+    : leftWood (ZelResor::getPicture (Artwork::woodPanelLeft)),
       rightWood (ZelResor::getPicture (Artwork::woodPanelRight))
 {
     setOpaque (true);
@@ -141,11 +140,39 @@ void EditorPanel::ScaleMe (float newScale)
     }
 }
 
+const PictureSpec* EditorPanel::skinCopyFor (float s)
+{
+    const int width = scaled (FrontPanelTable::panelWidth, s), height = scaled (FrontPanelTable::panelHeight, s);
+
+    for (const auto& copy : Artwork::panelSkinCopies)
+        if (copy.width == width && copy.height == height)
+            return &copy;
+
+    return nullptr;
+}
+
 void EditorPanel::paint (juce::Graphics& g)
 {
     const float s = scale;
-    g.drawImage (skinImage, 0, 0, scaled (FrontPanelTable::panelWidth, s), scaled (FrontPanelTable::panelHeight, s),
-                 0, 0, Artwork::panelSkin.width, Artwork::panelSkin.height);
+    const auto* copy = skinCopyFor (s);
+
+    // A display with more pixels than points draws the panel larger than its copy.
+    if (copy != nullptr && juce::approximatelyEqual (g.getInternalContext().getPhysicalPixelScaleFactor(), 1.0f))
+    {
+        g.drawImageAt (ZelResor::getPicture (*copy), 0, 0);
+
+        // Resizing the window, or moving it to another display, will want the
+        // full skin; it decodes in the background once this paint is done,
+        // so that neither this paint nor that one waits for it.
+        juce::MessageManager::callAsync ([] { ZelResor::startDecoding (Artwork::panelSkin); });
+    }
+    else
+    {
+        if (skinImage.isNull())
+            skinImage = ZelResor::getPicture (Artwork::panelSkin);
+
+        drawFullSkin (g, skinImage, scaled (FrontPanelTable::panelWidth, s), scaled (FrontPanelTable::panelHeight, s));
+    }
 
     // The wood pieces are sized in double precision, as half of their pictures.
     const int woodWidth = (int) (12.5 * (double) s);

@@ -25,12 +25,19 @@
 // (x, 23, int(1505 x scale), int(444 x scale)) first). The panel's own drawing
 // is cached in an image, so a knob or LCD repaint never scales the skin again.
 //
+// At the default window sizes the skin is drawn from a copy made at the size
+// it is shown at (Artwork::panelSkinCopies): the same pixels as the full skin
+// scaled down, without decoding or scaling the full skin. Any other size, or
+// a display with more pixels than points, draws the full skin (skinImage),
+// which is decoded when first needed.
+//
 // Message thread only.
 class EditorPanel : public juce::Component,
                     public juce::ChangeBroadcaster
 {
 public:
-    // Loads the skin and wood pieces; opaque and buffered to an image.
+    // Loads the wood pieces (the skin is looked up when painted); opaque and
+    // buffered to an image.
     EditorPanel();
 
     // Deletes the controls last to first, then the other children last to first.
@@ -47,6 +54,17 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override {}
+
+    // The copy of the skin made for the panel's size at this scale, or
+    // nullptr when there is none.
+    static const PictureSpec* skinCopyFor (float scale);
+
+    // The full skin drawn whole into (0, 0, width, height); the artwork tool
+    // makes the copies with this same drawing.
+    static void drawFullSkin (juce::Graphics& g, const juce::Image& fullSkin, int width, int height)
+    {
+        g.drawImage (fullSkin, 0, 0, width, height, 0, 0, Artwork::panelSkin.width, Artwork::panelSkin.height);
+    }
 
     // The control with this id; nullptr outside 0 to 111.
     ZelCont* control (int id) const { return controls[id]; }
@@ -68,7 +86,7 @@ public:
     TS_Class* touchSurface = nullptr;
     ZelCont* fineTune = nullptr;
     ZelLabArr* touchReadout = nullptr;
-    juce::Image skinImage;
+    juce::Image skinImage;     // the full skin, once a size without a copy needed it
     juce::Image leftWood;
     juce::Image rightWood;
 

@@ -1,29 +1,77 @@
 #include "controls/QuilloLookAndFeel.h"
 
-// The embedded font files; declared here because the shared code cannot
-// include the generated header.
+#include "controls/FontFaceTable.h"
+
+// The embedded font files and their serialised typefaces; declared here
+// because the shared code cannot include the generated headers.
 namespace QuilloFontData
+{
+    const char* getNamedResource (const char* resourceNameUTF8, int& dataSizeInBytes);
+}
+
+namespace FontFaceData
 {
     const char* getNamedResource (const char* resourceNameUTF8, int& dataSizeInBytes);
 }
 
 namespace
 {
-    juce::Typeface::Ptr loadEmbeddedFace (const char* resourceName)
+    // The serialised face holds every character the font file maps. Any
+    // other character gets what the font file gives it (its empty glyph),
+    // read from the file the first time one is asked for; only then does
+    // the framework scan the system's fonts.
+    class SerialisedFace final : public juce::CustomTypeface
     {
-        int size = 0;
-        const char* data = QuilloFontData::getNamedResource (resourceName, size);
+    public:
+        SerialisedFace (juce::InputStream& serialised, const char* fontData, int fontSize)
+            : juce::CustomTypeface (serialised), fontFile (fontData), fontFileSize (fontSize)
+        {
+        }
 
-        if (data == nullptr || size <= 0)
+    protected:
+        bool loadGlyphIfPossible (juce::juce_wchar character) override
+        {
+            if (fromFontFile == nullptr && fontFile != nullptr && fontFileSize > 0)
+                fromFontFile = juce::Typeface::createSystemTypefaceFor (fontFile, (size_t) fontFileSize);
+
+            juce::Path outline;
+
+            if (fromFontFile == nullptr || ! fromFontFile->getOutlineForGlyph ((int) character, outline))
+                return false;
+
+            addGlyph (character, outline, fromFontFile->getStringWidth (juce::String::charToString (character)));
+            return true;
+        }
+
+    private:
+        const char* fontFile;
+        int fontFileSize;
+        juce::Typeface::Ptr fromFontFile;
+    };
+
+    juce::Typeface::Ptr loadEmbeddedFace (const FontFaceFiles& files)
+    {
+        int fontSize = 0;
+        const char* fontData = QuilloFontData::getNamedResource (files.fontResource, fontSize);
+        int typefaceSize = 0;
+
+        if (const char* typeface = FontFaceData::getNamedResource (files.typefaceResource, typefaceSize);
+            typeface != nullptr && typefaceSize > 0)
+        {
+            juce::MemoryInputStream serialised (typeface, (size_t) typefaceSize, false);
+            return new SerialisedFace (serialised, fontData, fontSize);
+        }
+
+        if (fontData == nullptr || fontSize <= 0)
             return nullptr;
 
-        return juce::Typeface::createSystemTypefaceFor (data, (size_t) size);
+        return juce::Typeface::createSystemTypefaceFor (fontData, (size_t) fontSize);
     }
 }
 
 QuilloLookAndFeel::QuilloLookAndFeel()
-    : regularFace (loadEmbeddedFace ("LiberationSansRegular_ttf")),
-      boldFace (loadEmbeddedFace ("LiberationSansBold_ttf"))
+    : regularFace (loadEmbeddedFace (FontFaceTable::regular)),
+      boldFace (loadEmbeddedFace (FontFaceTable::bold))
 {
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <future>
 #include <thread>
 #include <vector>
@@ -33,11 +34,11 @@ namespace
     // particular thread.
     //
     // The first window asks for nearly every picture at once, and decoding
-    // them one after another (the skin above all) is most of what its first
-    // opening costs; so the store decodes the whole artwork table side by
-    // side on a few threads of its own as soon as it exists, and a caller
-    // waits only for the picture it asks for, while the window goes on
-    // loading its face.
+    // them one after another is most of what its first opening costs; so the
+    // store decodes the artwork table side by side on a few threads of its
+    // own as soon as it exists, and a caller waits only for the picture it
+    // asks for, while the window goes on loading its face. The skin's full
+    // picture and copies are left to the panel, which needs one of them.
     class PictureStore : private juce::DeletedAtShutdown
     {
     public:
@@ -46,6 +47,9 @@ namespace
             for (const auto& picture : Artwork::all)
             {
                 int size = 0;
+
+                if (isPanelSkin (picture))
+                    continue;
 
                 if (const char* data = ZelResor::getPictureData (picture, size); data != nullptr && size > 0)
                     pending.push_back ({ data, size, {} });
@@ -68,7 +72,27 @@ namespace
             for (auto& decoder : decoders)
                 decoder.join();
 
+            for (auto& decoder : laterDecoders)
+                decoder.join();
+
             clearSingletonInstance();
+        }
+
+        // A decoding of its own for a picture nobody has asked for yet.
+        void decodeInBackground (const char* data, int size)
+        {
+            const juce::ScopedLock lock (storeLock);
+
+            for (const auto& entry : decoded)
+                if (entry.data == data)
+                    return;
+
+            std::promise<juce::Image> promise;
+            decoded.push_back ({ data, promise.get_future().share() });
+            laterDecoders.emplace_back ([data, size, promise = std::move (promise)]() mutable
+            {
+                promise.set_value (juce::ImageFileFormat::loadFrom (data, (size_t) size));
+            });
         }
 
         juce::Image get (const char* data, int size)
@@ -119,8 +143,15 @@ namespace
             }
         }
 
+        static bool isPanelSkin (const PictureSpec& picture)
+        {
+            auto named = [&picture] (const PictureSpec& other) { return std::strcmp (picture.name, other.name) == 0; };
+            return named (Artwork::panelSkin) || std::any_of (std::begin (Artwork::panelSkinCopies), std::end (Artwork::panelSkinCopies), named);
+        }
+
         juce::CriticalSection storeLock;
         std::vector<Entry> decoded;
+        std::vector<std::thread> laterDecoders;   // under storeLock
 
         // Filled before the decoders start and never resized while they run.
         std::vector<Pending> pending;
@@ -144,6 +175,14 @@ juce::Image ZelResor::getPicture (const PictureSpec& picture)
 void ZelResor::startDecoding()
 {
     PictureStore::getInstance();
+}
+
+void ZelResor::startDecoding (const PictureSpec& picture)
+{
+    int size = 0;
+
+    if (const char* data = getPictureData (picture, size); data != nullptr && size > 0)
+        PictureStore::getInstance()->decodeInBackground (data, size);
 }
 
 ZelResor::ZelResor()

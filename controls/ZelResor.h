@@ -20,10 +20,16 @@ public:
     // has no such picture.
     static juce::Image getPicture (const PictureSpec& picture);
 
-    // Any thread. Starts decoding every picture of the artwork table in the
-    // background, once in the plug-in's life; getPicture then waits only for
-    // the picture it asks for.
+    // Any thread. Starts decoding every picture of the artwork table that a
+    // window may show at once in the background, once in the plug-in's life;
+    // getPicture then waits only for the picture it asks for. The front
+    // panel's skin is left out (its full picture and its copies, of which a
+    // window shows one): each decodes when it is asked for.
     static void startDecoding();
+
+    // Any thread. Starts decoding one picture in the background, unless it
+    // is decoded or decoding already.
+    static void startDecoding (const PictureSpec& picture);
 
     // The raw embedded PNG data of a picture; nullptr when there is none.
     static const char* getPictureData (const PictureSpec& picture, int& dataSizeInBytes);

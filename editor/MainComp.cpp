@@ -176,20 +176,24 @@ void MainComp::resized()
     midiCntrState->setSettingsEntry (heightSetting, juce::String (getHeight()));
 }
 
+float MainComp::panelScaleFor (int width, int height) const
+{
+    // The front panel and the keyboard strip scale together by the smaller
+    // of what the width and the height allow, so both always lie inside the
+    // window whatever shape the host gives it.
+    const int stackedHeight = panelHeight + (keyboardVisible ? KeyBrd::stripHeight : 0);
+    const int panelAreaWidth = bankPanelVisible ? width - bankPanelWidth : width;
+    return juce::jmax (minimumScale, juce::jmin ((float) panelAreaWidth / (float) baseWidth,
+                                                 (float) (height - topBarHeight) / (float) stackedHeight));
+}
+
 void MainComp::ResizePanels()
 {
     using ControlFormulas::scaled;
 
     const int w = getWidth();
     const int h = getHeight();
-
-    // The front panel and the keyboard strip scale together by the smaller
-    // of what the width and the height allow, so both always lie inside the
-    // window whatever shape the host gives it.
-    const int stackedHeight = panelHeight + (keyboardVisible ? KeyBrd::stripHeight : 0);
-    const int panelAreaWidth = bankPanelVisible ? w - bankPanelWidth : w;
-    scale = juce::jmax (minimumScale, juce::jmin ((float) panelAreaWidth / (float) baseWidth,
-                                                  (float) (h - topBarHeight) / (float) stackedHeight));
+    scale = panelScaleFor (w, h);
 
     if (appBar != nullptr)
         appBar->setSize (w, topBarHeight);

@@ -121,6 +121,9 @@ public:
     void resized() override;
     // Lays the panels out for the current size.
     void ResizePanels();
+    // The scale of the front panel and the keyboard strip in a window of this
+    // size, with the bank panel and the strip shown or hidden as they are now.
+    float panelScaleFor (int width, int height) const;
 
     //==============================================================================
     // Control dispatch.

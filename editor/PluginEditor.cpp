@@ -95,6 +95,12 @@ juce::AudioProcessorEditor* QuilloAudioProcessor::createEditor()
 
     auto editor = std::make_unique<QuilloAudioProcessorEditor> (*this);
     auto hub = std::make_unique<MainComp> (&midiCntrState);
+
+    // The copy of the skin for the window's first size decodes beside the
+    // other pictures; the panel is not laid out for that size until the end.
+    if (const auto* skin = EditorPanel::skinCopyFor (hub->panelScaleFor (size.x, size.y)))
+        ZelResor::startDecoding (*skin);
+
     hub->Constuct();
 
     // Under stateLock, and only once however often it is asked.

@@ -1,11 +1,20 @@
 #include "ControlTestHelpers.h"
 
 #include "controls/ArtworkTable.h"
+#include "controls/EditorPanel.h"
+#include "controls/FontFaceTable.h"
 #include "controls/KeyBrd.h"
 #include "controls/QuilloLookAndFeel.h"
 #include "controls/ZelResor.h"
 
 #include <gtest/gtest.h>
+
+// The embedded font files; declared here because the tests cannot include the
+// generated header.
+namespace QuilloFontData
+{
+    const char* getNamedResource (const char* resourceNameUTF8, int& dataSizeInBytes);
+}
 
 TEST (Artwork, everyPictureIsEmbeddedAtItsStatedSize)
 {
@@ -41,6 +50,31 @@ TEST (Artwork, stripsHaveAPictureInEveryFrame)
             const auto part = image.getClippedImage ({ picture.frameStride * frame, 0, width, picture.height });
             EXPECT_GT (ControlTest::paintedPixels (part), picture.height) << picture.name << " frame " << frame;
         }
+    }
+}
+
+TEST (Artwork, eachSkinCopyHoldsTheFullSkinAsThePanelDrawsItAtThatSize)
+{
+    const auto fullSkin = ZelResor::getPicture (Artwork::panelSkin);
+    ASSERT_TRUE (fullSkin.isValid());
+
+    for (const auto& copy : Artwork::panelSkinCopies)
+    {
+        const auto picture = ZelResor::getPicture (copy);
+        ASSERT_TRUE (picture.isValid()) << copy.name;
+
+        juce::Image drawn (juce::Image::RGB, copy.width, copy.height, true);
+        {
+            juce::Graphics g (drawn);
+            EditorPanel::drawFullSkin (g, fullSkin, copy.width, copy.height);
+        }
+
+        const juce::Image::BitmapData expected (drawn, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData actual (picture, juce::Image::BitmapData::readOnly);
+
+        for (int y = 0; y < copy.height; ++y)
+            for (int x = 0; x < copy.width; ++x)
+                ASSERT_EQ (actual.getPixelColour (x, y), expected.getPixelColour (x, y)) << copy.name << " at " << x << ", " << y;
     }
 }
 
@@ -111,4 +145,55 @@ TEST (Artwork, arialIsDrawnInTheEmbeddedFace)
     // units in this face. The width so follows from the metrics alone,
     // whatever else the machine has installed.
     EXPECT_NEAR (arial.getStringWidthFloat ("LFO Rate"), 8878.0f / 2288.0f * 20.0f, 0.01f);
+}
+
+namespace
+{
+    const char* fontFile (bool bold, int& size)
+    {
+        return QuilloFontData::getNamedResource ((bold ? FontFaceTable::bold : FontFaceTable::regular).fontResource, size);
+    }
+}
+
+TEST (Artwork, theEmbeddedFaceDrawsTheFontFilesGlyphsWithItsAdvancesAndKerning)
+{
+    QuilloLookAndFeel look;
+
+    // Letters, figures and signs, accented letters, the ellipsis a clipped
+    // text ends in, and a character the font does not map.
+    juce::String characters;
+
+    for (juce::juce_wchar c = 0x20; c < 0x17f; ++c)
+        if (c < 0x7f || c >= 0xa0)
+            characters += juce::String::charToString (c);
+
+    characters += juce::String::charToString (0x2026);
+    characters += juce::String::charToString (0x4e2d);
+
+    for (const bool bold : { false, true })
+    {
+        int size = 0;
+        const char* data = fontFile (bold, size);
+        ASSERT_NE (data, nullptr);
+        const auto fromFile = juce::Typeface::createSystemTypefaceFor (data, (size_t) size);
+        const auto embedded = look.getEmbeddedSans (bold);
+        ASSERT_NE (embedded, nullptr);
+        EXPECT_EQ (embedded->getName(), fromFile->getName());
+        EXPECT_EQ (embedded->getStyle(), fromFile->getStyle());
+        EXPECT_EQ (embedded->getAscent(), fromFile->getAscent());
+
+        for (auto c : characters)
+        {
+            const auto text = juce::String::charToString (c);
+            juce::Path fileOutline, embeddedOutline;
+            fromFile->getOutlineForGlyph ((int) c, fileOutline);
+            embedded->getOutlineForGlyph ((int) c, embeddedOutline);
+            EXPECT_TRUE (fileOutline == embeddedOutline) << (int) c << (bold ? " bold" : "");
+            EXPECT_EQ (embedded->getStringWidth (text), fromFile->getStringWidth (text)) << (int) c << (bold ? " bold" : "");
+        }
+
+        // Kerned pairs and whole captions come out the same width.
+        for (const auto* text : { "AV", "To", "Ty", "LT", "P.", "Filter Env Amt", "Talisar Quillo ", "Osc 3-1 FM" })
+            EXPECT_EQ (embedded->getStringWidth (text), fromFile->getStringWidth (text)) << text << (bold ? " bold" : "");
+    }
 }

@@ -164,6 +164,27 @@ TEST (EditorPanel, skinAndWoodAreDrawnAtTruncatedScaledSizes)
     EXPECT_FALSE (isWood (image.getPixelAt (1938, 300)));
 }
 
+TEST (EditorPanel, aDisplayWithTwoPixelsPerPointShowsTheFullSkinNotItsCopy)
+{
+    // Scale 1 has a copy of its own, 1505 x 444; drawn at two pixels per
+    // point, the panel's own drawing is the full skin pixel for pixel.
+    Panel p (1.0f);
+    ASSERT_NE (EditorPanel::skinCopyFor (1.0f), nullptr);
+
+    juce::Image image (juce::Image::RGB, Artwork::panelSkin.width, Artwork::panelSkin.height, true);
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (2.0f));
+        p.panel.paint (g);
+    }
+
+    const auto fullSkin = ZelResor::getPicture (Artwork::panelSkin);
+
+    for (int y = 4; y < Artwork::panelSkin.height - 4; y += 5)
+        for (int x = 40; x < Artwork::panelSkin.width - 40; x += 5)
+            ASSERT_EQ (image.getPixelAt (x, y), fullSkin.getPixelAt (x, y)) << x << ", " << y;
+}
+
 TEST (EditorPanel, paintsHeadlessWithItsControls)
 {
     Panel p (0.65f);

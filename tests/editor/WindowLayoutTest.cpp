@@ -2,6 +2,8 @@
 
 #include "controls/ControlTestHelpers.h"
 
+#include <optional>
+
 // The window laid out at every default size and at the smallest and largest
 // size the resize corner allows: whatever the size, everything a user can
 // see or operate lies inside the window, and no panel covers another.
@@ -210,6 +212,23 @@ TEST_F (WindowLayout, theMidiWindowsPanelLiesInsideTheWindowAtEverySize)
         press (*hub->appBar->midiButton);
         expectMidiPanelInside ("opened at " + sizeText (size));
         press (*hub->appBar->midiButton);
+    }
+}
+
+TEST_F (WindowLayout, everyDefaultSizeDrawsTheSkinFromACopyOfItsOwnSize)
+{
+    // The main display's width picks the default size; with no display known
+    // it is the largest.
+    for (const std::optional<int> displayWidth : { std::optional<int> (1000), std::optional<int> (1100), std::optional<int> (1200),
+                                                   std::optional<int> (1300), std::optional<int> (1400), std::optional<int>() })
+    {
+        const auto size = QuilloAudioProcessor::defaultEditorSize (displayWidth);
+        resizeTo ({ size.x, size.y });
+        const auto* copy = EditorPanel::skinCopyFor (hub->scale);
+
+        ASSERT_NE (copy, nullptr) << size.x << " x " << size.y;
+        EXPECT_EQ (juce::Rectangle<int> (copy->width, copy->height), hub->editorPanel->getLocalBounds()) << size.x << " x " << size.y;
+        EXPECT_EQ (hub->panelScaleFor (size.x, size.y), hub->scale);
     }
 }
 

@@ -1,7 +1,11 @@
-// The wood side pieces, the advanced page's background and the envelope
-// editor's screen and glass.
+// The wood side pieces, the advanced page's background, the envelope
+// editor's screen and glass, and the skin's copies at the default sizes.
 
 #include "ArtKit.h"
+
+#include "controls/EditorPanel.h"
+
+#include <memory>
 
 namespace ArtKit
 {
@@ -74,5 +78,24 @@ namespace ArtKit
         painters[Artwork::envelopeBackground.name] = paintEnvelopeBackground;
         painters[Artwork::envelopeGlass.name] = paintEnvelopeGlass;
         painters[Artwork::panelSkin.name] = paintPanelSkin;
+
+        // Each copy is the full skin as the panel draws it at the copy's size,
+        // so the panel may draw either and show the same pixels. The full
+        // skin is painted once for all of them.
+        auto fullSkin = std::make_shared<juce::Image>();
+
+        for (const auto& copy : Artwork::panelSkinCopies)
+            painters[copy.name] = [fullSkin] (juce::Graphics& g, juce::Image&, const PictureSpec& p)
+            {
+                if (fullSkin->isNull())
+                {
+                    const auto& full = Artwork::panelSkin;
+                    *fullSkin = juce::Image (juce::Image::RGB, full.width, full.height, true);
+                    juce::Graphics skinGraphics (*fullSkin);
+                    paintPanelSkin (skinGraphics, *fullSkin, full);
+                }
+
+                EditorPanel::drawFullSkin (g, *fullSkin, p.width, p.height);
+            };
     }
 }

@@ -1,0 +1,135 @@
+// One sample of the cold-open benchmark, in a process of its own:
+//
+//     quillo_coldopen_sample <plugin | minimal> <width> <height>
+//
+// creates a processor (not timed), then times its first createEditor plus the
+// first paint of the whole window at width x height, and prints the time in
+// nanoseconds as the last line. "plugin" is the instrument build's processor,
+// a fresh instance as a host loads it (so its first window shows the start-up
+// splash); "minimal" is the smallest editor the framework makes: one label
+// and one small picture, its picture loaded through the framework's image
+// cache, painted the same way.
+//
+// A process runs one sample, so whatever the framework or the plug-in does
+// once per process (fonts, decoding, first allocations) is in every sample.
+
+#include "controls/ArtworkTable.h"
+#include "controls/ZelResor.h"
+#include "engine/PluginProcessor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+namespace
+{
+    class MinimalEditor : public juce::AudioProcessorEditor
+    {
+    public:
+        MinimalEditor (juce::AudioProcessor& owner, int width, int height)
+            : juce::AudioProcessorEditor (owner)
+        {
+            label.setText ("Talisar Quillo", juce::dontSendNotification);
+            addAndMakeVisible (label);
+
+            int size = 0;
+            const char* data = ZelResor::getPictureData (Artwork::lcdDisplay, size);
+            picture.setImage (juce::ImageCache::getFromMemory (data, size));
+            addAndMakeVisible (picture);
+
+            setSize (width, height);
+        }
+
+        void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
+
+        void resized() override
+        {
+            label.setBounds (10, 10, 200, 24);
+            picture.setBounds (10, 40, Artwork::lcdDisplay.width, Artwork::lcdDisplay.height);
+        }
+
+    private:
+        juce::Label label;
+        juce::ImageComponent picture;
+    };
+
+    class MinimalProcessor : public juce::AudioProcessor
+    {
+    public:
+        MinimalProcessor (int width, int height) : editorWidth (width), editorHeight (height) {}
+
+        const juce::String getName() const override { return "Minimal"; }
+        void prepareToPlay (double, int) override {}
+        void releaseResources() override {}
+        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+        bool acceptsMidi() const override { return false; }
+        bool producesMidi() const override { return false; }
+        double getTailLengthSeconds() const override { return 0.0; }
+        int getNumPrograms() override { return 1; }
+        int getCurrentProgram() override { return 0; }
+        void setCurrentProgram (int) override {}
+        const juce::String getProgramName (int) override { return {}; }
+        void changeProgramName (int, const juce::String&) override {}
+        void getStateInformation (juce::MemoryBlock&) override {}
+        void setStateInformation (const void*, int) override {}
+        bool hasEditor() const override { return true; }
+        juce::AudioProcessorEditor* createEditor() override { return new MinimalEditor (*this, editorWidth, editorHeight); }
+
+    private:
+        int editorWidth, editorHeight;
+    };
+}
+
+int main (int argc, char** argv)
+{
+    if (argc != 4)
+    {
+        std::fprintf (stderr, "usage: quillo_coldopen_sample <plugin | minimal> <width> <height>\n");
+        return 2;
+    }
+
+    const juce::String kind (argv[1]);
+    const int width = juce::String (argv[2]).getIntValue();
+    const int height = juce::String (argv[3]).getIntValue();
+
+    if ((kind != "plugin" && kind != "minimal") || width <= 0 || height <= 0)
+        return 2;
+
+    long long nanoseconds = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI framework;
+        std::unique_ptr<juce::AudioProcessor> processor;
+
+        if (kind == "plugin")
+        {
+            auto plugin = std::make_unique<QuilloAudioProcessor>();
+            plugin->lastUIWidth = width;
+            plugin->lastUIHeight = height;
+            processor = std::move (plugin);
+        }
+        else
+        {
+            processor = std::make_unique<MinimalProcessor> (width, height);
+        }
+
+        const auto start = std::chrono::steady_clock::now();
+
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditor());
+        juce::Image window (juce::Image::RGB, editor->getWidth(), editor->getHeight(), false);
+
+        {
+            juce::Graphics g (window);
+            editor->paintEntireComponent (g, true);
+        }
+
+        nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds> (std::chrono::steady_clock::now() - start).count();
+
+        editor.reset();
+        processor.reset();
+    }
+
+    std::printf ("%lld\n", nanoseconds);
+    return 0;
+}
