@@ -320,9 +320,11 @@ public:
 
     // Message thread. A StoredProgramDump is stored by the synthesizer into
     // its selected bank: to store it into bank, that bank is selected for
-    // the dump when the synthesizer is on another one, and the synthesizer's
-    // own bank is selected again right after it. Bank selects alone, so
-    // nothing else on the synthesizer changes and selectedBank stays true.
+    // the dump unless the plug-in's own last bank select put the synthesizer
+    // on it (MIDI_PORTS_Control::synthesizerBank), and selectedBank is
+    // selected again right after it when it is another bank. Bank selects
+    // alone, so nothing else on the synthesizer changes, and afterwards the
+    // synthesizer is on the bank the plug-in shows.
     void sendStoredProgram (int bank, const juce::MemoryBlock& dump);
 
     // bankTransferMode values the bank receive acts on, and the last bank a

@@ -136,6 +136,59 @@ TEST_F (Transfers, writesAndPastesIntoAnotherBankLandInThatBankOnTheSynthesizer)
     EXPECT_EQ (synth.getProgram (0, 7), pluginSlot (0, 7));
 }
 
+TEST_F (Transfers, aWriteOrPasteAfterAProjectIsReopenedLandsInTheBankItNames)
+{
+    struct Case
+    {
+        const char* what;
+        int program;
+        std::function<void()> store;
+    };
+
+    const Case cases[] = {
+        { "write to the proposed D:006", 5, [this]
+          {
+              press (*hub->appBar->writeButton);
+              press (*hub->writeWindow->okButton);
+          } },
+        { "paste onto D:010", 9, [this]
+          {
+              press (*hub->appBar->bankButton);
+              answerMenus ({ HubMenus::gridCopyId });
+              reportGrid (ZelGridBase::programMenuRequested, 0, 3);
+              answerMenus ({ HubMenus::gridPasteId });
+              reportGrid (ZelGridBase::programMenuRequested, 3, 9);
+              press (*hub->appBar->bankButton);
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+
+        // The project was saved on D:006; later the synthesizer is on bank A.
+        state.PROGRAM_MESSAGE (3, 5, true, false);
+        juce::MemoryBlock project;
+        processor.getStateInformation (project);
+        state.PROGRAM_MESSAGE (0, 0, true, false);
+        processor.setStateInformation (project.getData(), (int) project.getSize());
+        ASSERT_EQ (state.selectedBank.load(), 3);
+        takeSentToSynth();
+        const auto before = synthBanks();
+
+        c.store();
+        takeSentToSynth();
+
+        auto expected = before;
+        expected[3][(size_t) c.program] = pluginSlot (3, c.program);
+        EXPECT_EQ (synthBanks(), expected);
+        EXPECT_NE (before[3][(size_t) c.program], expected[3][(size_t) c.program]);
+
+        // Afterwards the synthesizer is on the bank the plug-in shows.
+        EXPECT_EQ (synth.getSelectedBank(), 3);
+    }
+}
+
 TEST_F (Transfers, cancellingAReceiveWithAnAnswerOnTheWireChangesNoSlot)
 {
     SimulatedSynth::Faults slow;
