@@ -275,9 +275,10 @@ public:
     void MIDIExclRec (const juce::Array<uint8_t>& message);
 
     // MIDI input thread. An EditBufferDump (149 bytes) replaces the edit
-    // buffer; a StoredProgramDump (154 bytes) goes to the transfer run while
-    // it receives a bank, and is otherwise stored as a single program; any
-    // other length is ignored.
+    // buffer; a StoredProgramDump (154 bytes) goes to the transfer run, which
+    // takes the answers to its own requests, and is otherwise stored as a
+    // single program of the bank the synthesizer is on; any other length is
+    // ignored.
     void Rec_Sound_Dump (const juce::Array<uint8_t>& message);
 
     // MIDI input thread. Slot program of bank takes the program a

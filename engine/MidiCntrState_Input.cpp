@@ -93,6 +93,7 @@ void MidiCntrState::handleController (int channel, int controller, int value)
         if (midiPorts != nullptr)
             midiPorts->forgetSynthesizerBank();
 
+        transferRun->synthesizerSelectedBank();
         forward();
         return;
     }
