@@ -218,6 +218,25 @@ void TransferRun::selectOnSynthesizer (int bank)
     state.midiPorts->Send_CC (channel, ControllerMap::bankSelectLsb, bank);
 }
 
+void TransferRun::sendEditBuffer()
+{
+    if (state.midiPorts == nullptr || state.editBank == nullptr)
+        return;
+
+    juce::MemoryBlock dump;
+
+    {
+        const juce::ScopedLock dataLock (state.programDataLock);
+
+        if (state.editBank->patch.size() < AutoBank::recordWords)
+            return;
+
+        dump = state.editBank->Export_Syx_Patch_Buf_MB (state.deviceId);
+    }
+
+    state.midiPorts->Send_SYSEX (dump);
+}
+
 void TransferRun::addressRunBank()
 {
     if (state.midiPorts != nullptr && state.midiPorts->synthesizerBank() != runBank)
@@ -338,7 +357,8 @@ void TransferRun::finish()
     {
         int expected = shownBank;
         state.selectedBank.compare_exchange_strong (expected, progressEndBank);
-        state.SEND_BNPR (state.midiChannel.load(), state.selectedBank.load(), state.selectedProgram.load(), true, false);
+        selectOnSynthesizer (state.selectedBank.load());
+        sendEditBuffer();
     }
 
     state.transferRunning.store (false);

@@ -48,8 +48,11 @@ class MidiCntrState;
 // Every end of a bank transfer (its last step, the last answer of a receive,
 // or cancel) leaves the synthesizer on the bank the plug-in shows: the bank
 // it had when the transfer began, or the one selected during the transfer by
-// someone else, with its selected program. The automation send ends without
-// a selection.
+// someone else.
+// The bank is selected alone and the edit buffer sent after it, so the
+// synthesizer goes on playing the sound the panel shows, an edit not yet
+// written included; a program change would reload the stored program in its
+// place. The automation send ends without a selection.
 // After any end the controller state's transfer fields are idle again:
 // transferRunning and bankReceiving false, transferMode -1, timedJobActive false.
 //
@@ -131,6 +134,9 @@ private:
 
     // Under runLock. Bank select of bank on the synthesizer alone.
     void selectOnSynthesizer (int bank);
+
+    // Under runLock. The edit buffer as it stands, as one EditBufferDump.
+    void sendEditBuffer();
 
     // Under runLock. Selects the run's bank again when the synthesizer may be
     // on another one, before a request or a dump.

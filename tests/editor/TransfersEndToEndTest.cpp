@@ -1,5 +1,7 @@
 #include "HubFixture.h"
 
+#include "support/TransferEnd.h"
+
 #include <cstring>
 #include <numeric>
 #include <thread>
@@ -11,6 +13,7 @@
 
 using quillo::test::HubFixture;
 using quillo::test::SimulatedSynth;
+using quillo::test::transferEndMessages;
 
 namespace
 {
@@ -445,13 +448,16 @@ TEST_F (Transfers, aReceiveOutlivesTheWindowAndReopeningItSendsNothing)
         for (auto& message : takeSentToSynth())
             sent.push_back (message);
 
-        // Bank select, 128 requests, and the one return to bank A at the end.
+        // Bank select, 128 requests, and the one return to bank A at the end,
+        // with the edit buffer the panel shows.
         Bytes expected { { 0xB0, 0, 0 }, { 0xB0, 32, 3 } };
 
         for (int program = 0; program < 128; ++program)
             expected.push_back (storedProgramRequest (program));
 
-        expected.insert (expected.end(), { { 0xB0, 0, 0 }, { 0xB0, 32, 0 }, { 0xC0, 12 } });
+        for (auto& message : transferEndMessages (state, 0))
+            expected.push_back (message);
+
         EXPECT_EQ (sent, expected);
         EXPECT_EQ (hub->progressBar, nullptr);
         EXPECT_FALSE (state.transferRunning.load() || state.bankReceiving.load());
@@ -501,7 +507,7 @@ TEST_F (Transfers, aTransmitGoesOnWhileTheWindowIsClosedAndShowsWhenItReopens)
     EXPECT_EQ (hub->progressBar, nullptr);
     const auto sent = takeSentToSynth();
     ASSERT_GE (sent.size(), 3u);
-    EXPECT_EQ (Bytes (sent.end() - 3, sent.end()), (Bytes { { 0xB0, 0, 0 }, { 0xB0, 32, 5 }, { 0xC0, 9 } }));
+    EXPECT_EQ (Bytes (sent.end() - 3, sent.end()), transferEndMessages (state, 5));
     ASSERT_TRUE (synth.waitUntilHandled());
     EXPECT_EQ (synth.getSelectedBank(), 5);
 
@@ -684,9 +690,12 @@ TEST_F (Transfers, aSelectionWhileABankTransferRunsChangesNoOtherBankOnEitherSid
             const auto sent = takeSentToSynth();
             expectOnlyBankTransferred (2, receive, before);
 
-            // The selection stands at the end, on both sides.
+            // The selection stands at the end, on both sides, and the
+            // synthesizer plays what the panel shows.
+            ASSERT_TRUE (synth.waitUntilHandled());
             EXPECT_EQ (synth.getSelectedBank(), 1);
             EXPECT_EQ (state.selectedBank.load(), 1);
+            EXPECT_EQ (synth.getEditBuffer(), SimulatedSynth::normalised (SimulatedSynth::toRecord (editBuffer())));
 
             if (receive)
             {
@@ -814,4 +823,40 @@ TEST_F (Transfers, aReceiveAfterACancelledOneTheSynthesizerNeverAnsweredIsReceiv
     expected.insert (expected.begin(), 0);
     EXPECT_EQ (requestedPrograms (takeSentToSynth()), expected);
     expectOnlyBankTransferred (2, true, before);
+}
+
+TEST_F (Transfers, theEndOfABankTransferLeavesTheSynthesizerPlayingTheEditThePanelShows)
+{
+    holdAnswers();
+    synthSelectsBank (1);
+    state.selectedProgram.store (9);
+
+    for (const bool receive : { true, false })
+    {
+        SCOPED_TRACE (receive ? "receiving C" : "transmitting C");
+
+        // One sound on both sides, then a knob edit that reaches the synthesizer.
+        hub->TransmitBuffer();
+        const int cutoff = receive ? 201 : 77;
+        processor.setParameter (15, (float) cutoff / (float) state.paramMax[15]);
+        ASSERT_TRUE (synth.waitForEditWord (32, (uint16_t) (cutoff << 8)));
+        takeSentToSynth();
+
+        if (receive)
+        {
+            bankMidiMenu (3);
+            answerUntilTheEnd();
+        }
+        else
+        {
+            bankMidiMenu (102);
+            tickUntilTheEnd();
+        }
+
+        takeSentToSynth();
+        ASSERT_TRUE (synth.waitUntilHandled());
+        EXPECT_EQ (synth.getSelectedBank(), 1);
+        EXPECT_EQ (synth.getEditWord (32), cutoff << 8);
+        EXPECT_EQ (synth.getEditBuffer(), SimulatedSynth::normalised (SimulatedSynth::toRecord (editBuffer())));
+    }
 }
