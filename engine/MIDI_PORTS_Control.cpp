@@ -200,6 +200,25 @@ bool MIDI_PORTS_Control::sendBlock (const juce::MidiBuffer& messages, double sta
     return sent;
 }
 
+bool MIDI_PORTS_Control::waitUntilSent (int timeoutMs)
+{
+    const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, timeoutMs);
+
+    for (;;)
+    {
+        int waiting = 0;
+        sendTarget.withTarget ([&waiting] (MidiOutputPort& output) { waiting = output.getNumWaiting(); });
+
+        if (waiting == 0)
+            return true;
+
+        if ((juce::int32) (until - juce::Time::getMillisecondCounter()) <= 0)
+            return false;
+
+        juce::Thread::sleep (1);
+    }
+}
+
 //==============================================================================
 void MIDI_PORTS_Control::noteBankSelect (int bank, double dueTimeMs) noexcept
 {

@@ -94,6 +94,11 @@ public:
     // select leaves, synthesizerBank is -1.
     void forgetSynthesizerBank() noexcept;
 
+    // Message thread. Waits, for at most timeoutMs, until the output has
+    // passed on every message queued so far, so that the last words before
+    // it closes reach the synthesizer. False when some are still waiting.
+    bool waitUntilSent (int timeoutMs);
+
     // The device directory this control lists and opens devices through.
     MidiPortLayer& getPortLayer() const noexcept { return ports; }
 

@@ -232,7 +232,8 @@ public:
     MidiCntrState();
 
     // Closes the synthesizer's input (so that no dump lands while the banks
-    // are copied), saves the settings and banks A to G, closes the output and
+    // are copied), cancels a bank transfer still running (the synthesizer
+    // returns to its bank while the output is open), saves the settings and banks A to G, closes the output and
     // deletes what the state owns. Both files are written on top of what
     // they hold then: only what this instance changed replaces what another
     // instance sharing the folder may have saved meanwhile.

@@ -46,9 +46,9 @@ class MidiCntrState;
 // been its own.
 //
 // Every end of a bank transfer (its last step, the last answer of a receive,
-// or cancel) leaves the synthesizer on the bank the plug-in shows: the bank
-// it had when the transfer began, or the one selected during the transfer by
-// someone else.
+// cancel, or the controller state going away during a run) leaves the
+// synthesizer on the bank the plug-in shows: the bank it had when the
+// transfer began, or the one selected during the transfer by someone else.
 // The bank is selected alone and the edit buffer sent after it, so the
 // synthesizer goes on playing the sound the panel shows, an edit not yet
 // written included; a program change would reload the stored program in its

@@ -860,3 +860,46 @@ TEST_F (Transfers, theEndOfABankTransferLeavesTheSynthesizerPlayingTheEditThePan
         EXPECT_EQ (synth.getEditBuffer(), SimulatedSynth::normalised (SimulatedSynth::toRecord (editBuffer())));
     }
 }
+
+TEST (TransfersAtShutDown, removingThePlugInDuringABankTransferReturnsTheSynthesizerToItsBank)
+{
+    for (const int mode : { TransferRun::receiveOneBank, TransferRun::transmitOneBank })
+    {
+        SCOPED_TRACE (mode == TransferRun::receiveOneBank ? "receiving C" : "transmitting C");
+        quillo::test::EngineTestEnvironment environment;
+        SimulatedSynth synth { environment.devices() };
+
+        // The receive's first answer is still to come when the plug-in goes.
+        SimulatedSynth::Faults held;
+        held.answerDelayMs = 600000.0;
+        synth.setFaults (held);
+
+        auto processor = std::make_unique<QuilloAudioProcessor>();
+        auto& state = processor->midiCntrState;
+        state.midiPorts->updateDeviceList (false);
+        state.open_Device (false, 0);
+        state.midiPorts->updateDeviceList (true);
+        state.open_Device (true, 0);
+        state.SEND_BANKch (state.midiChannel.load(), 3);
+
+        ASSERT_TRUE (state.transferRun->startBankTransfer (mode, 2));
+
+        for (int t = 0; t < 5; ++t)
+            state.transferRun->timerCallback();
+
+        ASSERT_TRUE (synth.waitUntil ([] (const SimulatedSynth::State& s) { return s.selectedBank == 2; }));
+
+        juce::Array<juce::uint16> editBuffer;
+
+        {
+            const juce::ScopedLock lock (state.programDataLock);
+            editBuffer = state.editBank->patch;
+        }
+
+        processor.reset();
+
+        ASSERT_TRUE (synth.waitUntilHandled());
+        EXPECT_EQ (synth.getSelectedBank(), 3);
+        EXPECT_EQ (synth.getEditBuffer(), SimulatedSynth::normalised (SimulatedSynth::toRecord (editBuffer)));
+    }
+}
