@@ -201,9 +201,9 @@ void TransferRun::request (int program)
     addressRunBank();
     requestInDoubt = false;
 
-    // With no output open nothing is asked, and no answer will come.
-    const bool sent = state.midiPorts != nullptr && state.midiPorts->outputOpen.load();
-    requestedProgram = sent ? program : -1;
+    // Counted as asked even when no output is open: the run then waits for
+    // it as a receive always has, until CANCEL, which remembers it.
+    requestedProgram = program;
     state.Dump_Request (AutoBank::storedProgramRequestCommand, program);
 }
 
