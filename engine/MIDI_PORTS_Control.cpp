@@ -1,5 +1,7 @@
 #include "engine/MIDI_PORTS_Control.h"
 
+#include "engine/ControllerMap.h"
+
 MidiDeviceListEntry::MidiDeviceListEntry (const MidiPortInfo& device)
     : name (device.name), identifier (device.identifier)
 {
@@ -45,7 +47,12 @@ void MIDI_PORTS_Control::refreshSendTarget()
             target = entry->output.get();
 
     if (sendTarget.get() != target)
+    {
         sendTarget.replace (target);
+
+        // Another output may lead to another synthesizer, or to none.
+        forgetSynthesizerBank();
+    }
 }
 
 void MIDI_PORTS_Control::updateDeviceList (bool isInput)
@@ -173,6 +180,10 @@ bool MIDI_PORTS_Control::sendShort (const uint8_t* bytes, int numBytes, double d
 
     bool queued = false;
     sendTarget.withTarget ([&] (MidiOutputPort& output) { queued = output.sendShortMessage (bytes, numBytes, dueTimeMs); });
+
+    if (queued && numBytes == 3 && (bytes[0] & 0xF0) == 0xB0 && bytes[1] == ControllerMap::bankSelectLsb)
+        noteBankSelect (bytes[2], dueTimeMs);
+
     return queued;
 }
 
@@ -181,7 +192,69 @@ bool MIDI_PORTS_Control::sendBlock (const juce::MidiBuffer& messages, double sta
     if (! outputOpen.load (std::memory_order_acquire))
         return false;
 
-    return sendTarget.withTarget ([&] (MidiOutputPort& output) { output.sendBlock (messages, startTimeMs, samplesPerSecond); });
+    const bool sent = sendTarget.withTarget ([&] (MidiOutputPort& output) { output.sendBlock (messages, startTimeMs, samplesPerSecond); });
+
+    if (sent)
+        noteBankSelects (messages, startTimeMs, samplesPerSecond);
+
+    return sent;
+}
+
+bool MIDI_PORTS_Control::waitUntilSent (int timeoutMs)
+{
+    const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, timeoutMs);
+
+    for (;;)
+    {
+        int waiting = 0;
+        sendTarget.withTarget ([&waiting] (MidiOutputPort& output) { waiting = output.getNumWaiting(); });
+
+        if (waiting == 0)
+            return true;
+
+        if ((juce::int32) (until - juce::Time::getMillisecondCounter()) <= 0)
+            return false;
+
+        juce::Thread::sleep (1);
+    }
+}
+
+//==============================================================================
+void MIDI_PORTS_Control::noteBankSelect (int bank, double dueTimeMs) noexcept
+{
+    const auto leavesAt = (uint64_t) (juce::jmax (dueTimeMs, MidiOutputPort::now()) * 1000.0);
+    const uint64_t entry = leavesAt << 4 | (bank >= 0 && bank < 8 ? (uint64_t) bank : unknownBank);
+    auto current = lastBankSelect.load();
+
+    // A select that leaves before the one recorded changes nothing.
+    while ((current >> 4) <= leavesAt && ! lastBankSelect.compare_exchange_weak (current, entry))
+    {
+    }
+}
+
+void MIDI_PORTS_Control::noteBankSelects (const juce::MidiBuffer& messages, double startTimeMs, double samplesPerSecond) noexcept
+{
+    const auto msPerSample = samplesPerSecond > 0.0 ? 1000.0 / samplesPerSecond : 0.0;
+
+    for (const auto metadata : messages)
+        if (metadata.numBytes == 3 && (metadata.data[0] & 0xF0) == 0xB0 && metadata.data[1] == ControllerMap::bankSelectLsb)
+            noteBankSelect (metadata.data[2], startTimeMs + msPerSample * metadata.samplePosition);
+}
+
+void MIDI_PORTS_Control::forgetSynthesizerBank() noexcept
+{
+    noteBankSelect (-1, MidiOutputPort::now());
+}
+
+int MIDI_PORTS_Control::synthesizerBank() const noexcept
+{
+    const auto current = lastBankSelect.load();
+    const auto bank = current & unknownBank;
+
+    if (bank == unknownBank || (current >> 4) > (uint64_t) (MidiOutputPort::now() * 1000.0))
+        return -1;
+
+    return (int) bank;
 }
 
 void MIDI_PORTS_Control::Send_CC (int channel, int controller, int value) noexcept

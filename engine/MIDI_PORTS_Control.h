@@ -80,6 +80,25 @@ public:
     // MidiOutputPort::maxInlineBytes are skipped. False when no output is open.
     bool sendBlock (const juce::MidiBuffer& messages, double startTimeMs, double samplesPerSecond) noexcept;
 
+    // Any thread, the audio thread included; never blocks or allocates. The
+    // bank the synthesizer is on as the plug-in made it select one: the bank
+    // of the last bank select (controller 32) this output sent, counted in
+    // the order they leave, once it has left. -1 while that select is still
+    // due to leave, when it named a bank above 7, before the first one, after
+    // the output changed, and after forgetSynthesizerBank.
+    int synthesizerBank() const noexcept;
+
+    // Any thread, the audio thread included. The synthesizer may be on
+    // another bank than the last one this output selected (it selected one
+    // itself, or the plug-in's state was restored): until the next bank
+    // select leaves, synthesizerBank is -1.
+    void forgetSynthesizerBank() noexcept;
+
+    // Message thread. Waits, for at most timeoutMs, until the output has
+    // passed on every message queued so far, so that the last words before
+    // it closes reach the synthesizer. False when some are still waiting.
+    bool waitUntilSent (int timeoutMs);
+
     // The device directory this control lists and opens devices through.
     MidiPortLayer& getPortLayer() const noexcept { return ports; }
 
@@ -113,8 +132,20 @@ private:
 
     juce::ReferenceCountedArray<MidiDeviceListEntry>& listFor (bool isInput) { return isInput ? inputs : outputs; }
 
+    // A bank select that was queued, at the time it leaves: the output's
+    // delivery takes messages in the order of the later of their due time
+    // and the time they were queued.
+    void noteBankSelect (int bank, double dueTimeMs) noexcept;
+    void noteBankSelects (const juce::MidiBuffer& messages, double startTimeMs, double samplesPerSecond) noexcept;
+
     MidiPortLayer& ports;
     GuardedPointer<MidiOutputPort> sendTarget;
+
+    // The last bank select sent: the time it leaves in microseconds, times
+    // 16, plus its bank (unknownBank for none), in one word, so that any
+    // thread can replace it with a later one without a lock.
+    static constexpr uint64_t unknownBank = 0xF;
+    std::atomic<uint64_t> lastBankSelect { unknownBank };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MIDI_PORTS_Control)
 };

@@ -3,6 +3,13 @@
 
 #include "engine/MidiCntrState.h"
 
+namespace
+{
+// How long shut-down waits for the last words of a cancelled transfer to
+// leave: a bank select and an edit buffer, a few milliseconds on any output.
+constexpr int closingSendTimeoutMs = 250;
+} // namespace
+
 //==============================================================================
 MidiCntrState::ListenerList::ListenerList()
 {
@@ -66,6 +73,16 @@ MidiCntrState::~MidiCntrState()
     // the file, or a scan answer saving the settings, would race the saves.
     if (midiPorts != nullptr && midiPorts->inputIndex.load() >= 0)
         midiPorts->closeDevice (true, midiPorts->inputIndex.load());
+
+    // A bank transfer still running ends as a cancel does: the synthesizer
+    // returns to the bank it started from, while the output is still open.
+    if (transferRun->isActive())
+    {
+        transferRun->cancel();
+
+        if (midiPorts != nullptr)
+            midiPorts->waitUntilSent (closingSendTimeoutMs);
+    }
 
     // A state that never started holds nothing of the user's: saving it would
     // overwrite the files with empty lists.

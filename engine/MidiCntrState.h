@@ -232,7 +232,8 @@ public:
     MidiCntrState();
 
     // Closes the synthesizer's input (so that no dump lands while the banks
-    // are copied), saves the settings and banks A to G, closes the output and
+    // are copied), cancels a bank transfer still running (the synthesizer
+    // returns to its bank while the output is open), saves the settings and banks A to G, closes the output and
     // deletes what the state owns. Both files are written on top of what
     // they hold then: only what this instance changed replaces what another
     // instance sharing the folder may have saved meanwhile.
@@ -275,9 +276,10 @@ public:
     void MIDIExclRec (const juce::Array<uint8_t>& message);
 
     // MIDI input thread. An EditBufferDump (149 bytes) replaces the edit
-    // buffer; a StoredProgramDump (154 bytes) goes to the transfer run while
-    // it receives a bank, and is otherwise stored as a single program; any
-    // other length is ignored.
+    // buffer; a StoredProgramDump (154 bytes) goes to the transfer run, which
+    // takes the answers to its own requests, and is otherwise stored as a
+    // single program of the bank the synthesizer is on; any other length is
+    // ignored.
     void Rec_Sound_Dump (const juce::Array<uint8_t>& message);
 
     // MIDI input thread. Slot program of bank takes the program a
@@ -320,9 +322,11 @@ public:
 
     // Message thread. A StoredProgramDump is stored by the synthesizer into
     // its selected bank: to store it into bank, that bank is selected for
-    // the dump when the synthesizer is on another one, and the synthesizer's
-    // own bank is selected again right after it. Bank selects alone, so
-    // nothing else on the synthesizer changes and selectedBank stays true.
+    // the dump unless the plug-in's own last bank select put the synthesizer
+    // on it (MIDI_PORTS_Control::synthesizerBank), and selectedBank is
+    // selected again right after it when it is another bank. Bank selects
+    // alone, so nothing else on the synthesizer changes, and afterwards the
+    // synthesizer is on the bank the plug-in shows.
     void sendStoredProgram (int bank, const juce::MemoryBlock& dump);
 
     // bankTransferMode values the bank receive acts on, and the last bank a

@@ -90,9 +90,13 @@ void MidiCntrState::sendStoredProgram (int bank, const juce::MemoryBlock& dump)
 
     const int current = selectedBank.load();
     const int channel = midiChannel.load();
-    const bool otherBank = current != bank;
 
-    if (otherBank)
+    // The selected bank may not be the synthesizer's (a restored project
+    // sets it without telling the synthesizer); only the plug-in's own last
+    // bank select says where the synthesizer is.
+    const bool selectFirst = midiPorts->synthesizerBank() != bank;
+
+    if (selectFirst)
     {
         midiPorts->Send_CC (channel, ControllerMap::bankSelectMsb, 0);
         midiPorts->Send_CC (channel, ControllerMap::bankSelectLsb, bank);
@@ -100,7 +104,7 @@ void MidiCntrState::sendStoredProgram (int bank, const juce::MemoryBlock& dump)
 
     midiPorts->Send_SYSEX (dump);
 
-    if (otherBank)
+    if (selectFirst && current != bank)
     {
         midiPorts->Send_CC (channel, ControllerMap::bankSelectMsb, 0);
         midiPorts->Send_CC (channel, ControllerMap::bankSelectLsb, current);

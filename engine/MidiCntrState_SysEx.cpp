@@ -115,10 +115,13 @@ void MidiCntrState::storeReceivedProgram (const juce::Array<uint8_t>& message)
         return;
 
     // A single stored program is the synthesizer's memory, not its sound: it
-    // fills its slot of the selected bank, while the edit buffer and the
-    // selected program stay what the synthesizer plays, so the program
+    // fills its slot of the bank the synthesizer is on (the one the plug-in
+    // selected on it last, else the selected bank), while the edit buffer and
+    // the selected program stay what the synthesizer plays, so the program
     // display and the panel keep showing one and the same program.
-    if (storeStoredProgram (selectedBank.load(), program, message))
+    const int synthesizerBank = midiPorts != nullptr ? midiPorts->synthesizerBank() : -1;
+
+    if (storeStoredProgram (synthesizerBank >= 0 ? synthesizerBank : selectedBank.load(), program, message))
         Internal_UpdInt (updateCode (UPD_PROGRAM_STORED));
 }
 

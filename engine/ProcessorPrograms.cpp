@@ -167,6 +167,9 @@ void QuilloAudioProcessor::recall (const RecallTail& tail)
     {
         state.selectedBank.store (tail.selectedBank);
         state.selectedProgram.store (tail.selectedProgram);
+
+        // The synthesizer was not told: a write must select its bank again.
+        state.midiPorts->forgetSynthesizerBank();
     }
 
     for (int i = 0; i < RecallTail::numValues; ++i)

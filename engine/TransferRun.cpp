@@ -1,5 +1,6 @@
 #include "engine/TransferRun.h"
 
+#include "engine/ControllerMap.h"
 #include "engine/MidiCntrState.h"
 
 namespace
@@ -39,26 +40,26 @@ bool TransferRun::startBankTransfer (int mode, int bank)
 
     active = true;
     lastBank = lastProgram = requestedProgram = -1;
-    lateAnswerProgram = -1;
+    requestInDoubt = false;
     progressEndBank = state.selectedBank.load();
+    runBank = shownBank = bank;
 
     state.transferMode.store (mode);
     state.transferRunning.store (true);
+    state.timedBank.store (bank);
     state.SEND_BANKch (state.midiChannel.load(), bank);
 
     if (isTransmitMode (mode))
     {
         state.timedJob = bankTransmitJob;
         state.timedStep.store (0);
-        state.timedBank.store (bank);
         state.timedJobActive = true;
         startTimer (transmitTickMs);
     }
     else
     {
         state.bankReceiving.store (true);
-        requestedProgram = 0;
-        state.Dump_Request (AutoBank::storedProgramRequestCommand, 0);
+        request (0);
     }
 
     return true;
@@ -96,11 +97,16 @@ void TransferRun::cancel()
 
     // The answer to the request on its way would otherwise be taken for a
     // single stored program and stored into the bank the synthesizer now
-    // returns to.
-    if (state.bankReceiving.load() && requestedProgram >= 0)
+    // returns to, or for a step of the next run.
+    if (requestedProgram >= 0)
     {
-        lateAnswerProgram = requestedProgram;
-        lateAnswerUntilMs = juce::Time::getMillisecondCounter() + lateAnswerMs;
+        if (numCancelledRequests == maxCancelledRequests)
+        {
+            std::move (cancelledRequests.begin() + 1, cancelledRequests.end(), cancelledRequests.begin());
+            --numCancelledRequests;
+        }
+
+        cancelledRequests[(size_t) numCancelledRequests++] = requestedProgram;
     }
 
     finish();
@@ -110,49 +116,77 @@ bool TransferRun::takeStoredProgram (int program, const juce::Array<juce::uint8>
 {
     const juce::ScopedLock lock (runLock);
 
-    if (lateAnswerProgram >= 0)
+    // The synthesizer answers in the order it was asked: a cancelled
+    // request's answer comes before the answers of any later request. When
+    // the run waits for the same program, this may also be its own answer,
+    // the cancelled request having gone unanswered (a synthesizer that was
+    // off, the usual reason to cancel): it is asked for again.
+    if (takeAnswerToCancelledRequest (program))
     {
-        const bool inTime = (juce::int32) (lateAnswerUntilMs - juce::Time::getMillisecondCounter()) >= 0;
-        const bool isLateAnswer = inTime && program == lateAnswerProgram;
+        if (active && state.bankReceiving.load() && program == requestedProgram)
+            request (program);
 
-        if (isLateAnswer || ! inTime)
-            lateAnswerProgram = -1;
-
-        if (isLateAnswer)
-            return true;
+        return true;
     }
 
-    if (! active || ! state.bankReceiving.load())
+    if (! active || ! state.bankReceiving.load() || program != requestedProgram)
         return false;
 
-    // The synthesizer answers from the bank it has selected.
-    const int bank = state.selectedBank.load();
+    // Every cancelled request was asked before this one: its answer came, or never will.
+    numCancelledRequests = 0;
 
-    if (state.storeStoredProgram (bank, program, message))
-        receivedStep (bank, program);
+    if (requestInDoubt)
+    {
+        request (program);
+        return true;
+    }
+
+    if (state.storeStoredProgram (runBank, program, message))
+        receivedStep (program);
 
     return true;
 }
 
-void TransferRun::receivedStep (int bank, int program)
+void TransferRun::synthesizerSelectedBank()
 {
-    lastBank = bank;
+    const juce::ScopedLock lock (runLock);
+
+    // The synthesizer may have moved before or after it read the request.
+    if (active && requestedProgram >= 0)
+        requestInDoubt = true;
+}
+
+bool TransferRun::takeAnswerToCancelledRequest (int program)
+{
+    for (int i = 0; i < numCancelledRequests; ++i)
+    {
+        if (cancelledRequests[(size_t) i] == program)
+        {
+            std::move (cancelledRequests.begin() + i + 1, cancelledRequests.begin() + numCancelledRequests, cancelledRequests.begin());
+            numCancelledRequests -= i + 1;
+            return true;
+        }
+    }
+
+    return false;
+}
+
+void TransferRun::receivedStep (int program)
+{
+    lastBank = runBank;
     lastProgram = program;
+    requestedProgram = -1;
     state.Internal_UpdInt (MidiCntrState::updateCode (MidiCntrState::UPD_BANK_RECEIVE_PROGRESS,
-                                                      (juce::uint32) bank << 8 | (juce::uint32) program));
+                                                      (juce::uint32) runBank << 8 | (juce::uint32) program));
 
     if (program < AutoBank::numSlots - 1)
     {
-        requestedProgram = program + 1;
-        state.Dump_Request (AutoBank::storedProgramRequestCommand, requestedProgram);
+        request (program + 1);
     }
-    else if (state.transferMode.load() == receiveAllBanks && bank < lastTransferredBank)
+    else if (state.transferMode.load() == receiveAllBanks && runBank < lastTransferredBank)
     {
-        state.timedBank.store (bank + 1);
-        state.timedStep.store (0);
-        state.SEND_BANKch (state.midiChannel.load(), bank + 1);
-        requestedProgram = 0;
-        state.Dump_Request (AutoBank::storedProgramRequestCommand, 0);
+        moveToBank (runBank + 1);
+        request (0);
     }
     else
     {
@@ -160,6 +194,65 @@ void TransferRun::receivedStep (int bank, int program)
         finish();
         state.Internal_UpdInt (MidiCntrState::updateCode (MidiCntrState::UPD_BANK_RECEIVE_ENDED));
     }
+}
+
+void TransferRun::request (int program)
+{
+    addressRunBank();
+    requestInDoubt = false;
+
+    // Counted as asked even when no output is open: the run then waits for
+    // it as a receive always has, until CANCEL, which remembers it.
+    requestedProgram = program;
+    state.Dump_Request (AutoBank::storedProgramRequestCommand, program);
+}
+
+//==============================================================================
+void TransferRun::selectOnSynthesizer (int bank)
+{
+    if (state.midiPorts == nullptr)
+        return;
+
+    const int channel = state.midiChannel.load();
+    state.midiPorts->Send_CC (channel, ControllerMap::bankSelectMsb, 0);
+    state.midiPorts->Send_CC (channel, ControllerMap::bankSelectLsb, bank);
+}
+
+void TransferRun::sendEditBuffer()
+{
+    if (state.midiPorts == nullptr || state.editBank == nullptr)
+        return;
+
+    juce::MemoryBlock dump;
+
+    {
+        const juce::ScopedLock dataLock (state.programDataLock);
+
+        if (state.editBank->patch.size() < AutoBank::recordWords)
+            return;
+
+        dump = state.editBank->Export_Syx_Patch_Buf_MB (state.deviceId);
+    }
+
+    state.midiPorts->Send_SYSEX (dump);
+}
+
+void TransferRun::addressRunBank()
+{
+    if (state.midiPorts != nullptr && state.midiPorts->synthesizerBank() != runBank)
+        selectOnSynthesizer (runBank);
+}
+
+void TransferRun::moveToBank (int bank)
+{
+    runBank = bank;
+    state.timedBank.store (bank);
+
+    // A selection made by someone else meanwhile stands, to the end.
+    int expected = shownBank;
+    shownBank = state.selectedBank.compare_exchange_strong (expected, bank) ? bank : -1;
+
+    selectOnSynthesizer (bank);
 }
 
 //==============================================================================
@@ -179,7 +272,6 @@ void TransferRun::transmitStep()
     if (! active || ! state.timedJobActive)
         return;
 
-    const int bank = state.timedBank.load();
     const int program = state.timedStep.load();
 
     if (program >= AutoBank::numSlots)
@@ -190,34 +282,34 @@ void TransferRun::transmitStep()
 
     // With no output open the ticks go on without sending, and the run ends
     // when the count passes the last program.
-    if (state.midiPorts != nullptr && state.midiPorts->outputOpen.load() && MidiCntrState::isValidBank (bank))
+    if (state.midiPorts != nullptr && state.midiPorts->outputOpen.load())
     {
         if (scratch == nullptr)
             scratch = std::make_unique<AutoBank> (0);
 
         {
             const juce::ScopedLock dataLock (state.programDataLock);
-            const auto& source = *state.banks.getUnchecked (bank);
+            const auto& source = *state.banks.getUnchecked (runBank);
             const auto* bytes = static_cast<const juce::uint8*> (source.bankData.getData()) + program * AutoBank::slotBytes;
             scratch->bankData.copyFrom (bytes, 0, AutoBank::slotBytes);
         }
 
+        addressRunBank();
         state.midiPorts->Send_SYSEX (scratch->Export_Syx_Bank_Rom_MB (0, program, state.deviceId));
-        lastBank = bank;
+        lastBank = runBank;
         lastProgram = program;
 
         if (program == AutoBank::numSlots - 1)
         {
-            if (state.transferMode.load() != transmitAllBanks || bank >= lastTransferredBank)
+            if (state.transferMode.load() != transmitAllBanks || runBank >= lastTransferredBank)
             {
                 finish();
                 return;
             }
 
             // The next bank starts at its program 0 on the next tick.
-            state.timedBank.store (bank + 1);
+            moveToBank (runBank + 1);
             state.timedStep.store (-1);
-            state.SEND_BANKch (state.midiChannel.load(), bank + 1);
         }
     }
 
@@ -263,14 +355,17 @@ void TransferRun::finish()
     // automation send leaves it, and the values just sent, alone.
     if (state.transferMode.load() != noTransfer)
     {
-        state.selectedBank.store (progressEndBank);
-        state.SEND_BNPR (state.midiChannel.load(), progressEndBank, state.selectedProgram.load(), true, false);
+        int expected = shownBank;
+        state.selectedBank.compare_exchange_strong (expected, progressEndBank);
+        selectOnSynthesizer (state.selectedBank.load());
+        sendEditBuffer();
     }
 
     state.transferRunning.store (false);
     state.bankReceiving.store (false);
     state.transferMode.store (noTransfer);
     requestedProgram = -1;
+    requestInDoubt = false;
     active = false;
 
     if (state.timedJobActive)

@@ -4,6 +4,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <array>
 #include <memory>
 
 class MidiCntrState;
@@ -21,16 +22,44 @@ class MidiCntrState;
 // (automationTickMs); a receive is paced by the synthesizer's answers, one
 // request per stored program received, on the MIDI input thread.
 //
+// A bank transfer works on its own bank, whatever else selects meanwhile.
+// The host, the synthesizer's own buttons and the plug-in's other sends may
+// select another bank on the synthesizer while a run goes on, and the
+// synthesizer answers requests from, and stores dumps into, the bank it is
+// on. So before each request or dump the run selects its bank again unless
+// the last bank select that left the plug-in named the run's bank and
+// nothing may have moved the synthesizer since (see
+// MIDI_PORTS_Control::synthesizerBank). Selecting before every step would cost a receive six
+// bytes on the wire per program; this way a transfer nobody disturbs selects
+// only at its start and at each new bank, so a receive keeps the pace of the
+// wire, and a transmit its 100 ms per program with nothing added.
+//
+// A receive has one request outstanding at a time. A stored program is the
+// run's only when it answers that request, and it is stored into the run's
+// bank, never into the selected bank as it happens to be; any other stored
+// program is left to the controller state, which stores it as a single
+// program. When the synthesizer selects a bank itself while a request waits,
+// it may have read the request on either bank, so its answer is dropped and
+// the program asked for again. The answer to a request a cancel left
+// unanswered is dropped whenever it comes, whatever runs by then; a run
+// waiting for the same program asks for it again, as that answer may have
+// been its own.
+//
 // Every end of a bank transfer (its last step, the last answer of a receive,
-// or cancel) selects the bank the synthesizer had when the transfer began,
-// with its selected program; the automation send ends without a selection.
+// cancel, or the controller state going away during a run) leaves the
+// synthesizer on the bank the plug-in shows: the bank it had when the
+// transfer began, or the one selected during the transfer by someone else.
+// The bank is selected alone and the edit buffer sent after it, so the
+// synthesizer goes on playing the sound the panel shows, an edit not yet
+// written included; a program change would reload the stored program in its
+// place. The automation send ends without a selection.
 // After any end the controller state's transfer fields are idle again:
 // transferRunning and bankReceiving false, transferMode -1, timedJobActive false.
 //
 // Threads: start, cancel and the timer run on the message thread;
-// takeStoredProgram runs on the MIDI input thread. Both sides change the run
-// only under runLock, held for a step at a time (a copy, a send being queued),
-// never across a wait on another thread.
+// takeStoredProgram and synthesizerSelectedBank run on the MIDI input thread.
+// Both sides change the run only under runLock, held for a step at a time (a
+// copy, a send being queued), never across a wait on another thread.
 class TransferRun : public juce::Timer
 {
 public:
@@ -43,12 +72,12 @@ public:
     static constexpr int transmitTickMs = 100;
     static constexpr int automationTickMs = 50;
 
-    // A cancelled receive leaves one request unanswered. Its answer, if it
-    // comes this soon, belongs to the cancelled receive and is dropped.
-    static constexpr juce::uint32 lateAnswerMs = 2000;
-
     // The last bank a transfer of all banks takes (G; bank H is never sent or received).
     static constexpr int lastTransferredBank = 6;
+
+    // Cancelled requests whose answers are still awaited; a longer list
+    // forgets the oldest.
+    static constexpr int maxCancelledRequests = 8;
 
     explicit TransferRun (MidiCntrState& state);
     ~TransferRun() override;
@@ -69,11 +98,15 @@ public:
     void cancel();
 
     // MIDI input thread. A StoredProgramDump for program 0 to 127. True when
-    // it belongs to the run: stored as one program of a bank receive (which
-    // then asks for the next, moves to the next bank or ends), or the answer
-    // to a cancelled receive's last request (dropped). False otherwise: the
-    // caller stores it as a single program.
+    // it belongs to the run: the answer to its request (stored into the run's
+    // bank, after which the run asks for the next, moves to the next bank or
+    // ends; or dropped and asked for again), or the answer to a cancelled
+    // request (dropped). False otherwise: the caller stores it as a single
+    // program.
     bool takeStoredProgram (int program, const juce::Array<juce::uint8>& message);
+
+    // MIDI input thread. The synthesizer selected a bank itself (controller 32).
+    void synthesizerSelectedBank();
 
     // Any thread. What a window shows of the run.
     struct Progress
@@ -97,7 +130,28 @@ public:
 private:
     void transmitStep();
     void automationStep();
-    void receivedStep (int bank, int program);
+    void receivedStep (int program);
+
+    // Under runLock. Bank select of bank on the synthesizer alone.
+    void selectOnSynthesizer (int bank);
+
+    // Under runLock. The edit buffer as it stands, as one EditBufferDump.
+    void sendEditBuffer();
+
+    // Under runLock. Selects the run's bank again when the synthesizer may be
+    // on another one, before a request or a dump.
+    void addressRunBank();
+
+    // Under runLock. The run goes on with bank: it is selected, and becomes
+    // the selected bank unless someone else selected one meanwhile.
+    void moveToBank (int bank);
+
+    // Under runLock. Asks for program of the run's bank.
+    void request (int program);
+
+    // Under runLock. True when program answers a cancelled request, which is
+    // then forgotten with every request older than it.
+    bool takeAnswerToCancelledRequest (int program);
 
     // Under runLock: the end of the run; a bank transfer also returns the
     // synthesizer to its bank.
@@ -107,14 +161,20 @@ private:
     juce::CriticalSection runLock;
 
     bool active = false;
+    int runBank = -1;                 // the bank the transfer works on
+    int shownBank = -1;               // what the run last made the selected bank; -1 once someone else selected one
     int progressEndBank = 0;          // the synthesizer's bank when the bank transfer began
     int lastBank = -1;
     int lastProgram = -1;
-    int requestedProgram = -1;        // receive: the program asked for and not yet answered
 
-    // A cancelled receive's unanswered request.
-    int lateAnswerProgram = -1;
-    juce::uint32 lateAnswerUntilMs = 0;
+    // Receive: the program asked for and not yet answered (-1 none), and
+    // whether its answer may come from another bank.
+    int requestedProgram = -1;
+    bool requestInDoubt = false;
+
+    // Requests a cancel left unanswered, oldest first.
+    std::array<int, maxCancelledRequests> cancelledRequests {};
+    int numCancelledRequests = 0;
 
     juce::Array<int> automationIds;
     juce::Array<int> automationValues;

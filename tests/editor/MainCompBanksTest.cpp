@@ -1,6 +1,7 @@
 #include "HubFixture.h"
 
 #include "editor/MainCompBankFile.h"
+#include "support/TransferEnd.h"
 
 // Bank files, the bank panel's grid and menus, and the runs paced by the top
 // bar's timer: bank transmit one program per tick, the automation send one
@@ -8,6 +9,7 @@
 
 using quillo::test::HubFixture;
 using quillo::test::SimulatedSynth;
+using quillo::test::transferEndMessages;
 
 namespace
 {
@@ -234,9 +236,17 @@ TEST_F (MainCompBanks, transmittingABankSendsOneStoredProgramPerTickAndReturnsTo
         }
 
         if (program < 127)
+        {
             ASSERT_EQ (sent.size(), 1u);
+        }
         else
-            EXPECT_EQ (sent, (Bytes { sent[0], { 0xB0, 0, 0 }, { 0xB0, 32, 5 }, { 0xC0, 9 } }));
+        {
+            // Back to bank F with the sound the panel shows; a program change
+            // would replace it with the stored F:010.
+            auto expected = transferEndMessages (state, 5);
+            expected.insert (expected.begin(), sent[0]);
+            EXPECT_EQ (sent, expected);
+        }
     }
 
     EXPECT_EQ (hub->progressBar, nullptr);

@@ -122,8 +122,12 @@ TEST_F (MainCompUpdates, bankReceiveProgressMovesTheOverlay)
     ASSERT_NE (hub->progressBar, nullptr);
     EXPECT_TRUE (state.bankReceiving.load());
 
-    const auto last = SimulatedSynth::makeStoredProgramDump (127, SimulatedSynth::testProgram (2, 127));
-    state.MIDIExclRec (juce::Array<uint8_t> (last.data(), (int) last.size()));
+    for (int program = 0; program < 128; ++program)
+    {
+        const auto answer = SimulatedSynth::makeStoredProgramDump (program, SimulatedSynth::testProgram (2, program));
+        state.MIDIExclRec (juce::Array<uint8_t> (answer.data(), (int) answer.size()));
+    }
+
     look();
     EXPECT_EQ (hub->progressBar, nullptr);
     EXPECT_FALSE (state.transferRunning.load());

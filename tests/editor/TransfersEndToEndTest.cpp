@@ -1,5 +1,11 @@
 #include "HubFixture.h"
 
+#include "support/TransferEnd.h"
+
+#include <cstring>
+#include <numeric>
+#include <thread>
+
 // Programs land where the user put them, on the simulated synthesizer: writes
 // and pastes into another bank, bank transfers that outlive the window, a
 // cancelled receive with an answer still on the wire, the connection check
@@ -7,6 +13,7 @@
 
 using quillo::test::HubFixture;
 using quillo::test::SimulatedSynth;
+using quillo::test::transferEndMessages;
 
 namespace
 {
@@ -39,6 +46,17 @@ protected:
     {
         const juce::ScopedLock lock (state.programDataLock);
         return SimulatedSynth::normalised (SimulatedSynth::toRecord (state.banks[bank]->getSlotRecord (program)));
+    }
+
+    // Copies A:004 on the bank panel's grid and pastes it onto a slot.
+    void pasteA004Onto (int bank, int program)
+    {
+        press (*hub->appBar->bankButton);
+        answerMenus ({ HubMenus::gridCopyId });
+        reportGrid (ZelGridBase::programMenuRequested, 0, 3);
+        answerMenus ({ HubMenus::gridPasteId });
+        reportGrid (ZelGridBase::programMenuRequested, bank, program);
+        press (*hub->appBar->bankButton);
     }
 
     // The bank panel's MIDI menu with one choice.
@@ -74,6 +92,183 @@ protected:
     }
 
     static std::vector<uint8_t> storedProgramRequest (int program) { return { 0xF0, 0x04, 0x01, 0x00, 0x06, (uint8_t) program, 0xF7 }; }
+
+    static std::vector<int> requestedPrograms (const Bytes& sent)
+    {
+        std::vector<int> programs;
+
+        for (const auto& message : sent)
+            if (message.size() == 7 && message[4] == 0x06)
+                programs.push_back (message[5]);
+
+        return programs;
+    }
+
+    static std::vector<int> everyProgram()
+    {
+        std::vector<int> programs (128);
+        std::iota (programs.begin(), programs.end(), 0);
+        return programs;
+    }
+
+    // The synthesizer keeps each answer back until answerOne lets it go; it
+    // is still taken from its memory as it was when it read the request.
+    void holdAnswers()
+    {
+        SimulatedSynth::Faults held;
+        held.answerDelayMs = 600000.0;
+        synth.setFaults (held);
+    }
+
+    // Lets the answer waiting go, and waits until the plug-in has read it
+    // and, while its run goes on, the synthesizer has read the next request.
+    bool answerOne()
+    {
+        const auto answerWaits = [] (const SimulatedSynth::State& s)
+        { return s.counts.editBufferRequests + s.counts.storedProgramRequests > s.counts.answersSent; };
+
+        if (! synth.waitUntil (answerWaits))
+            return false;
+
+        const auto before = synth.getCounts();
+        synth.releaseAnswers();
+
+        if (! synth.waitForAnswers (before.answersSent + 1) || ! synth.toPlugin().waitUntilDelivered())
+            return false;
+
+        SimulatedSynth::Counts next;
+        next.storedProgramRequests = before.storedProgramRequests + 1;
+        return ! state.transferRun->isActive() || synth.waitForCounts (next);
+    }
+
+    // The program of the last request the synthesizer read.
+    int lastRequestedProgram() const
+    {
+        const auto received = synth.fromPlugin().getReceived();
+
+        for (auto message = received.rbegin(); message != received.rend(); ++message)
+            if (message->bytes.size() == 7 && message->bytes[4] == 0x06)
+                return message->bytes[5];
+
+        return -1;
+    }
+
+    // Answers one request at a time until the receive ends; during() runs
+    // once, while the request for program `at` waits for its answer.
+    void answerUntilTheEnd (int at = -1, const std::function<void()>& during = {})
+    {
+        for (int n = 0; n < 400 && state.transferRun->isActive(); ++n)
+        {
+            if (during && lastRequestedProgram() == at)
+            {
+                during();
+                at = -1;
+            }
+
+            ASSERT_TRUE (answerOne()) << "answer " << n;
+        }
+
+        ASSERT_FALSE (state.transferRun->isActive());
+    }
+
+    // Waits until the synthesizer has read everything the plug-in sent so far.
+    void synthReadsWhatWasSent()
+    {
+        // A controller on a channel the synthesizer does not listen on, and
+        // another than takeSentToSynth's marker.
+        const std::vector<uint8_t> marker { 0xBE, 127, 127 };
+        const auto alreadyReceived = synth.fromPlugin().getReceived().size();
+        state.midiPorts->sendShort (marker.data(), 3, MidiOutputPort::now());
+
+        for (auto count = alreadyReceived + 1; synth.fromPlugin().waitForMessages (count); ++count)
+            if (synth.fromPlugin().getReceived()[count - 1].bytes == marker)
+                return;
+
+        FAIL() << "the synthesizer did not read what was sent";
+    }
+
+    // Ticks a transmit to its end; during() runs after `at` ticks, once the
+    // synthesizer has read what they sent.
+    void tickUntilTheEnd (int at = -1, const std::function<void()>& during = {})
+    {
+        for (int t = 0; t < 7 * 128 + 10 && state.transferRun->isActive(); ++t)
+        {
+            if (during && t == at)
+            {
+                synthReadsWhatWasSent();
+                during();
+            }
+
+            tick();
+        }
+
+        ASSERT_FALSE (state.transferRun->isActive());
+        tick();
+    }
+
+    // Programs of their own for bank C of the side that sends it next, so
+    // that every transfer carries something new.
+    void freshBankC (bool onTheSynthesizer, int round)
+    {
+        for (int program = 0; program < 128; ++program)
+        {
+            const auto record = SimulatedSynth::testProgram (7, (program + 17 * round) % 128);
+
+            if (onTheSynthesizer)
+            {
+                synth.setProgram (2, program, record);
+            }
+            else
+            {
+                juce::Array<juce::uint16> words (record.data(), (int) record.size());
+                const juce::ScopedLock lock (state.programDataLock);
+                state.banks[2]->setSlotRecord (program, words);
+            }
+        }
+    }
+
+    // Both sides' memory, to tell afterwards what a run changed.
+    struct Memory
+    {
+        Banks synth;
+        std::vector<juce::MemoryBlock> plugin;
+    };
+
+    Memory memory() { return { synthBanks(), pluginBanks() }; }
+
+    // Since `before`, no slot outside `bank` (-1: none) changed on either
+    // side, and the side that received `bank` holds the other side's
+    // programs in it.
+    void expectOnlyBankTransferred (int bank, bool received, const Memory& before)
+    {
+        const auto now = memory();
+
+        for (int b = 0; b < 8; ++b)
+        {
+            int pluginChanged = 0, synthChanged = 0;
+
+            for (int program = 0; program < 128; ++program)
+            {
+                const auto offset = (size_t) (program * AutoBank::slotBytes);
+                pluginChanged += std::memcmp (static_cast<const char*> (now.plugin[(size_t) b].getData()) + offset,
+                                              static_cast<const char*> (before.plugin[(size_t) b].getData()) + offset, AutoBank::slotBytes) != 0;
+                synthChanged += now.synth[(size_t) b][(size_t) program] != before.synth[(size_t) b][(size_t) program];
+            }
+
+            EXPECT_TRUE (pluginChanged == 0 || (b == bank && received)) << pluginChanged << " slots changed in the plug-in's bank " << b;
+            EXPECT_TRUE (synthChanged == 0 || (b == bank && ! received)) << synthChanged << " slots changed in the synthesizer's bank " << b;
+        }
+
+        if (bank < 0)
+            return;
+
+        int differing = 0;
+
+        for (int program = 0; program < 128; ++program)
+            differing += pluginSlot (bank, program) == now.synth[(size_t) bank][(size_t) program] ? 0 : 1;
+
+        EXPECT_EQ (differing, 0) << "slots of bank " << bank << " the two sides disagree on";
+    }
 };
 } // namespace
 
@@ -93,15 +288,7 @@ TEST_F (Transfers, writesAndPastesIntoAnotherBankLandInThatBankOnTheSynthesizer)
               hub->writeWindow->lcd->Set_Num (2, 5);
               press (*hub->writeWindow->okButton);
           } },
-        { "paste onto B:010", 1, 9, [this]
-          {
-              press (*hub->appBar->bankButton);
-              answerMenus ({ HubMenus::gridCopyId });
-              reportGrid (ZelGridBase::programMenuRequested, 0, 3);
-              answerMenus ({ HubMenus::gridPasteId });
-              reportGrid (ZelGridBase::programMenuRequested, 1, 9);
-              press (*hub->appBar->bankButton);
-          } },
+        { "paste onto B:010", 1, 9, [this] { pasteA004Onto (1, 9); } },
     };
 
     for (const auto& c : cases)
@@ -134,6 +321,51 @@ TEST_F (Transfers, writesAndPastesIntoAnotherBankLandInThatBankOnTheSynthesizer)
     EXPECT_EQ (sent[0].size(), 154u);
     ASSERT_TRUE (synth.waitUntilHandled());
     EXPECT_EQ (synth.getProgram (0, 7), pluginSlot (0, 7));
+}
+
+TEST_F (Transfers, aWriteOrPasteAfterAProjectIsReopenedLandsInTheBankItNames)
+{
+    struct Case
+    {
+        const char* what;
+        int program;
+        std::function<void()> store;
+    };
+
+    const Case cases[] = {
+        { "write to the proposed D:006", 5, [this]
+          {
+              press (*hub->appBar->writeButton);
+              press (*hub->writeWindow->okButton);
+          } },
+        { "paste onto D:010", 9, [this] { pasteA004Onto (3, 9); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+
+        // The project was saved on D:006; later the synthesizer is on bank A.
+        state.PROGRAM_MESSAGE (3, 5, true, false);
+        juce::MemoryBlock project;
+        processor.getStateInformation (project);
+        state.PROGRAM_MESSAGE (0, 0, true, false);
+        processor.setStateInformation (project.getData(), (int) project.getSize());
+        ASSERT_EQ (state.selectedBank.load(), 3);
+        takeSentToSynth();
+        const auto before = synthBanks();
+
+        c.store();
+        takeSentToSynth();
+
+        auto expected = before;
+        expected[3][(size_t) c.program] = pluginSlot (3, c.program);
+        EXPECT_EQ (synthBanks(), expected);
+        EXPECT_NE (before[3][(size_t) c.program], expected[3][(size_t) c.program]);
+
+        // Afterwards the synthesizer is on the bank the plug-in shows.
+        EXPECT_EQ (synth.getSelectedBank(), 3);
+    }
 }
 
 TEST_F (Transfers, cancellingAReceiveWithAnAnswerOnTheWireChangesNoSlot)
@@ -216,13 +448,16 @@ TEST_F (Transfers, aReceiveOutlivesTheWindowAndReopeningItSendsNothing)
         for (auto& message : takeSentToSynth())
             sent.push_back (message);
 
-        // Bank select, 128 requests, and the one return to bank A at the end.
+        // Bank select, 128 requests, and the one return to bank A at the end,
+        // with the edit buffer the panel shows.
         Bytes expected { { 0xB0, 0, 0 }, { 0xB0, 32, 3 } };
 
         for (int program = 0; program < 128; ++program)
             expected.push_back (storedProgramRequest (program));
 
-        expected.insert (expected.end(), { { 0xB0, 0, 0 }, { 0xB0, 32, 0 }, { 0xC0, 12 } });
+        for (auto& message : transferEndMessages (state, 0))
+            expected.push_back (message);
+
         EXPECT_EQ (sent, expected);
         EXPECT_EQ (hub->progressBar, nullptr);
         EXPECT_FALSE (state.transferRunning.load() || state.bankReceiving.load());
@@ -272,7 +507,7 @@ TEST_F (Transfers, aTransmitGoesOnWhileTheWindowIsClosedAndShowsWhenItReopens)
     EXPECT_EQ (hub->progressBar, nullptr);
     const auto sent = takeSentToSynth();
     ASSERT_GE (sent.size(), 3u);
-    EXPECT_EQ (Bytes (sent.end() - 3, sent.end()), (Bytes { { 0xB0, 0, 0 }, { 0xB0, 32, 5 }, { 0xC0, 9 } }));
+    EXPECT_EQ (Bytes (sent.end() - 3, sent.end()), transferEndMessages (state, 5));
     ASSERT_TRUE (synth.waitUntilHandled());
     EXPECT_EQ (synth.getSelectedBank(), 5);
 
@@ -359,4 +594,312 @@ TEST_F (Transfers, aSingleStoredProgramFillsItsSlotAndTheLcdKeepsNamingTheEditBu
     EXPECT_EQ (state.selectedProgram.load(), 3);
     EXPECT_EQ (hub->editorPanel->lcd->programNumber, 3);
     EXPECT_EQ (hub->editorPanel->lcd->programName, nameBefore);
+}
+
+TEST_F (Transfers, aSelectionWhileABankTransferRunsChangesNoOtherBankOnEitherSide)
+{
+    // Each road selects B:006 while bank C is received or transmitted.
+    processor.setRateAndBufferSizeDetails (48000.0, 512);
+    processor.prepareToPlay (48000.0, 512);
+
+    const auto onTheAudioThread = [this] (std::function<void()> beforeTheBlock, juce::MidiBuffer midi)
+    {
+        std::thread audioThread ([&]
+                                 {
+                                     beforeTheBlock();
+                                     juce::AudioBuffer<float> audio (2, 512);
+                                     audio.clear();
+                                     processor.processBlock (audio, midi);
+                                 });
+        audioThread.join();
+    };
+
+    const auto selectOnTheHost = [this]
+    {
+        processor.setParameter (MidiCntrState::bankHostParameter, state.normalisedHostValue (MidiCntrState::bankHostParameter, 1));
+        processor.setParameter (MidiCntrState::programHostParameter, state.normalisedHostValue (MidiCntrState::programHostParameter, 5));
+    };
+
+    struct Road
+    {
+        const char* what;
+        std::function<void()> select;
+        bool fromTheSynthesizer;
+    };
+
+    const Road roads[] = {
+        { "the host's BANK and PROGRAM parameters", selectOnTheHost, false },
+        { "the same while the host plays", [&] { onTheAudioThread (selectOnTheHost, {}); }, false },
+       #if ! QUILLO_CONTROL_BUILD
+        { "the host's MIDI", [&]
+          {
+              juce::MidiBuffer midi;
+              midi.addEvent (juce::MidiMessage::controllerEvent (1, 0, 0), 0);
+              midi.addEvent (juce::MidiMessage::controllerEvent (1, 32, 1), 0);
+              midi.addEvent (juce::MidiMessage::programChange (1, 5), 1);
+              onTheAudioThread ([] {}, midi);
+          }, false },
+       #endif
+        { "the synthesizer's own buttons", [this]
+          {
+              SimulatedSynth::Counts sent;
+              sent.transmissionsSent = synth.getCounts().transmissionsSent + 2;
+              synth.sendBankSelect (1);
+              synth.sendProgramChange (5);
+              ASSERT_TRUE (synth.waitForCounts (sent) && synth.toPlugin().waitUntilDelivered());
+          }, true },
+    };
+
+    holdAnswers();
+    int round = 0;
+
+    for (const bool receive : { true, false })
+    {
+        for (const auto& road : roads)
+        {
+            SCOPED_TRACE (juce::String (receive ? "receiving C, " : "transmitting C, ") + road.what);
+
+            // From bank A on both sides, with the host's BANK and PROGRAM on
+            // A:001, so that the next selection of B:006 changes them.
+            processor.setParameter (MidiCntrState::bankHostParameter, 0.0f);
+            processor.setParameter (MidiCntrState::programHostParameter, 0.0f);
+            synthSelectsBank (0);
+            freshBankC (receive, ++round);
+            takeSentToSynth();
+            ASSERT_TRUE (synth.waitUntil ([] (const SimulatedSynth::State& s) { return s.selectedBank == 0; }));
+            const auto before = memory();
+
+            const auto select = [&]
+            {
+                road.select();
+                ASSERT_TRUE (synth.waitUntil ([] (const SimulatedSynth::State& s) { return s.selectedBank == 1; }));
+                EXPECT_EQ (state.selectedBank.load(), 1);
+            };
+
+            if (receive)
+            {
+                bankMidiMenu (3);
+                answerUntilTheEnd (20, select);
+            }
+            else
+            {
+                bankMidiMenu (102);
+                tickUntilTheEnd (20, select);
+            }
+
+            const auto sent = takeSentToSynth();
+            expectOnlyBankTransferred (2, receive, before);
+
+            // The selection stands at the end, on both sides, and the
+            // synthesizer plays what the panel shows.
+            ASSERT_TRUE (synth.waitUntilHandled());
+            EXPECT_EQ (synth.getSelectedBank(), 1);
+            EXPECT_EQ (state.selectedBank.load(), 1);
+            EXPECT_EQ (synth.getEditBuffer(), SimulatedSynth::normalised (SimulatedSynth::toRecord (editBuffer())));
+
+            if (receive)
+            {
+                // One request per program; an answer that may come from the
+                // bank the synthesizer moved to on its own is asked for again.
+                auto expected = everyProgram();
+
+                if (road.fromTheSynthesizer)
+                    expected.insert (expected.begin() + 20, 20);
+
+                EXPECT_EQ (requestedPrograms (sent), expected);
+            }
+        }
+    }
+}
+
+TEST_F (Transfers, aStoredProgramTheSynthesizerSendsUnaskedDuringAReceiveIsNotTheReceivesNextStep)
+{
+    holdAnswers();
+
+    for (const int unasked : { 37, 9 })
+    {
+        SCOPED_TRACE ("program " + juce::String (unasked) + " sent while program 37 is asked for");
+        freshBankC (true, unasked);
+        takeSentToSynth();
+        const auto before = memory();
+
+        bankMidiMenu (3);
+        answerUntilTheEnd (37, [&]
+                           {
+                               synthSendsStoredProgram (unasked);
+                               EXPECT_EQ (pluginSlot (2, unasked), synth.getProgram (2, unasked));
+                           });
+
+        const auto sent = takeSentToSynth();
+        EXPECT_EQ (requestedPrograms (sent), everyProgram());
+        expectOnlyBankTransferred (2, true, before);
+        EXPECT_EQ (synth.getSelectedBank(), 0);
+    }
+}
+
+TEST_F (Transfers, theAnswerToACancelledRequestIsStoredNowhereWhateverRunsWhenItComes)
+{
+    struct Case
+    {
+        const char* what;
+        bool receive;   // the run started after the cancel receives bank D, or transmits it
+    };
+
+    holdAnswers();
+
+    for (const auto c : { Case { "a receive of D", true }, Case { "a transmit of D", false } })
+    {
+        SCOPED_TRACE (c.what);
+        bankMidiMenu (3);   // receive bank C
+
+        for (int program = 0; program < 5; ++program)
+            ASSERT_TRUE (answerOne());
+
+        ASSERT_EQ (lastRequestedProgram(), 5);
+        report (*hub->progressBar->cancelButton);
+        takeSentToSynth();
+        const auto before = memory();
+
+        if (c.receive)
+        {
+            bankMidiMenu (4);
+            answerUntilTheEnd();
+        }
+        else
+        {
+            // The answer to the request for C:006 comes during the transmit.
+            bankMidiMenu (103);
+            tick();
+            synth.releaseAnswers();
+            ASSERT_TRUE (synth.waitUntilIdle());
+            tickUntilTheEnd();
+        }
+
+        const auto sent = takeSentToSynth();
+        expectOnlyBankTransferred (3, c.receive, before);
+
+        if (c.receive)
+        {
+            EXPECT_EQ (requestedPrograms (sent), everyProgram());
+        }
+    }
+}
+
+TEST_F (Transfers, theAnswerToACancelledRequestIsDroppedHoweverLateItComes)
+{
+    SimulatedSynth::Faults slow;
+    slow.answerDelayMs = 2200.0;
+    synth.setFaults (slow);
+
+    const int answersBefore = synth.getCounts().answersSent;
+    bankMidiMenu (3);   // receive bank C
+    ASSERT_TRUE (synth.waitForCounts ({ 0, 1 }));
+    report (*hub->progressBar->cancelButton);
+    const auto before = memory();
+
+    ASSERT_TRUE (synth.waitForAnswers (answersBefore + 1, 5000) && synth.toPlugin().waitUntilDelivered());
+    expectOnlyBankTransferred (-1, false, before);
+}
+
+TEST_F (Transfers, aReceiveAfterACancelledOneTheSynthesizerNeverAnsweredIsReceivedWhole)
+{
+    // The synthesizer ignores the first request: it listens to another device.
+    synth.setDeviceId (1);
+    bankMidiMenu (3);
+    ASSERT_TRUE (synth.fromPlugin().waitForMessages (3) && synth.waitUntilHandled());
+    report (*hub->progressBar->cancelButton);
+    synth.setDeviceId (0);
+    takeSentToSynth();
+    const auto before = memory();
+
+    // Its first answer might still be the cancelled request's: program 0 is
+    // asked for once more.
+    const int answersBefore = synth.getCounts().answersSent;
+    bankMidiMenu (3);
+    ASSERT_TRUE (synth.waitForAnswers (answersBefore + 129) && synth.toPlugin().waitUntilDelivered());
+
+    EXPECT_FALSE (state.transferRun->isActive());
+    auto expected = everyProgram();
+    expected.insert (expected.begin(), 0);
+    EXPECT_EQ (requestedPrograms (takeSentToSynth()), expected);
+    expectOnlyBankTransferred (2, true, before);
+}
+
+TEST_F (Transfers, theEndOfABankTransferLeavesTheSynthesizerPlayingTheEditThePanelShows)
+{
+    holdAnswers();
+    synthSelectsBank (1);
+    state.selectedProgram.store (9);
+
+    for (const bool receive : { true, false })
+    {
+        SCOPED_TRACE (receive ? "receiving C" : "transmitting C");
+
+        // One sound on both sides, then a knob edit that reaches the synthesizer.
+        hub->TransmitBuffer();
+        const int cutoff = receive ? 201 : 77;
+        processor.setParameter (15, (float) cutoff / (float) state.paramMax[15]);
+        ASSERT_TRUE (synth.waitForEditWord (32, (uint16_t) (cutoff << 8)));
+        takeSentToSynth();
+
+        if (receive)
+        {
+            bankMidiMenu (3);
+            answerUntilTheEnd();
+        }
+        else
+        {
+            bankMidiMenu (102);
+            tickUntilTheEnd();
+        }
+
+        takeSentToSynth();
+        ASSERT_TRUE (synth.waitUntilHandled());
+        EXPECT_EQ (synth.getSelectedBank(), 1);
+        EXPECT_EQ (synth.getEditWord (32), cutoff << 8);
+        EXPECT_EQ (synth.getEditBuffer(), SimulatedSynth::normalised (SimulatedSynth::toRecord (editBuffer())));
+    }
+}
+
+TEST (TransfersAtShutDown, removingThePlugInDuringABankTransferReturnsTheSynthesizerToItsBank)
+{
+    for (const int mode : { TransferRun::receiveOneBank, TransferRun::transmitOneBank })
+    {
+        SCOPED_TRACE (mode == TransferRun::receiveOneBank ? "receiving C" : "transmitting C");
+        quillo::test::EngineTestEnvironment environment;
+        SimulatedSynth synth { environment.devices() };
+
+        // The receive's first answer is still to come when the plug-in goes.
+        SimulatedSynth::Faults held;
+        held.answerDelayMs = 600000.0;
+        synth.setFaults (held);
+
+        auto processor = std::make_unique<QuilloAudioProcessor>();
+        auto& state = processor->midiCntrState;
+        state.midiPorts->updateDeviceList (false);
+        state.open_Device (false, 0);
+        state.midiPorts->updateDeviceList (true);
+        state.open_Device (true, 0);
+        state.SEND_BANKch (state.midiChannel.load(), 3);
+
+        ASSERT_TRUE (state.transferRun->startBankTransfer (mode, 2));
+
+        for (int t = 0; t < 5; ++t)
+            state.transferRun->timerCallback();
+
+        ASSERT_TRUE (synth.waitUntil ([] (const SimulatedSynth::State& s) { return s.selectedBank == 2; }));
+
+        juce::Array<juce::uint16> editBuffer;
+
+        {
+            const juce::ScopedLock lock (state.programDataLock);
+            editBuffer = state.editBank->patch;
+        }
+
+        processor.reset();
+
+        ASSERT_TRUE (synth.waitUntilHandled());
+        EXPECT_EQ (synth.getSelectedBank(), 3);
+        EXPECT_EQ (synth.getEditBuffer(), SimulatedSynth::normalised (SimulatedSynth::toRecord (editBuffer)));
+    }
 }

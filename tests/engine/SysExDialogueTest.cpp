@@ -1,9 +1,11 @@
 #include "support/ConnectedState.h"
 #include "support/SimulatedSynth.h"
+#include "support/TransferEnd.h"
 
 #include <gtest/gtest.h>
 
 using quillo::test::ConnectedState;
+using quillo::test::transferEndMessages;
 using quillo::test::SimulatedSynth;
 using Bytes = quillo::test::SynthPortsFixture::Bytes;
 
@@ -170,8 +172,9 @@ TEST_F (SysExDialogue, receivingOneBankRequestsEachProgramInTurnAndEnds)
         }
         else
         {
-            // The receive ends itself: back to the bank it started from, idle.
-            EXPECT_EQ (sent, (Bytes { { 0xB0, 0, 0 }, { 0xB0, 32, 0 }, { 0xC0, 0 } }));
+            // The receive ends itself: back to the bank it started from, with
+            // the sound the panel shows, idle.
+            EXPECT_EQ (sent, transferEndMessages (state, 0));
             expectedCodes.add (code (MidiCntrState::UPD_BANK_RECEIVED));
             expectedCodes.add (code (MidiCntrState::UPD_BANK_RECEIVE_ENDED));
         }
@@ -208,7 +211,7 @@ TEST_F (SysExDialogue, receivingAllBanksMovesOnBankByBankUpToG)
         }
         else
         {
-            EXPECT_EQ (connected.takeSent(), (Bytes { { 0xB0, 0, 0 }, { 0xB0, 32, 0 }, { 0xC0, 0 } }));
+            EXPECT_EQ (connected.takeSent(), transferEndMessages (state, 0));
             EXPECT_TRUE (connected.takeCodes().contains (code (MidiCntrState::UPD_BANK_RECEIVE_ENDED)));
         }
 
@@ -236,7 +239,7 @@ TEST_F (SysExDialogue, theAnswerToACancelledReceiveIsDropped)
     connected.takeCodes();
 
     state.transferRun->cancel();
-    EXPECT_EQ (connected.takeSent(), (Bytes { { 0xB0, 0, 0 }, { 0xB0, 32, 4 }, { 0xC0, 0 } }));
+    EXPECT_EQ (connected.takeSent(), transferEndMessages (state, 4));
     EXPECT_FALSE (state.transferRunning.load() || state.bankReceiving.load());
 
     // The answer to the request for program 1 was on its way: it is stored

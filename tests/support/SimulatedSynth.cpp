@@ -319,6 +319,33 @@ void SimulatedSynth::clearSent()
     sent.clear();
 }
 
+void SimulatedSynth::releaseAnswers()
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    std::vector<Transmission> answers;
+
+    for (auto entry = outbox.begin(); entry != outbox.end();)
+    {
+        if (entry->second.isAnswer)
+        {
+            answers.push_back (std::move (entry->second));
+            entry = outbox.erase (entry);
+        }
+        else
+        {
+            ++entry;
+        }
+    }
+
+    // Equal due times keep the order of queueing.
+    const auto now = nowMs();
+
+    for (auto& answer : answers)
+        outbox.emplace (now, std::move (answer));
+
+    transmitterWake.notify_all();
+}
+
 //==============================================================================
 uint8_t SimulatedSynth::channelStatus (uint8_t base) const
 {

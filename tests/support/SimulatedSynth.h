@@ -274,6 +274,12 @@ public:
     void setDeviceId (int deviceId);
     void setFaults (const Faults& faults);
 
+    // Answers still waiting out answerDelayMs leave now, in the order they
+    // were asked for. With a long delay a test lets the synthesizer answer
+    // one request at a time, each answer taken from its memory as it was when
+    // it read the request.
+    void releaseAnswers();
+
     // --- Waiting ------------------------------------------------------------------
 
     // True as soon as condition holds (it is checked under the lock after every
