@@ -395,11 +395,13 @@ public:
     // leaves the queue empty. Returns the number taken.
     int takeUpdateCodes (juce::Array<uint32_t>& codes);
 
-    // Message thread, under stateLock. Adds the listener unless it is there.
+    // Message thread. Adds the listener unless it is there; the list changes
+    // under stateLock.
     void addListener (MidiCntrStateListener* listener);
 
-    // Message thread, under stateLock. Removes the listener; once this returns
-    // no thread calls it any more, so it may be destroyed.
+    // Message thread. Removes the listener (the list changes under
+    // stateLock); once this returns no thread calls it any more, so it may
+    // be destroyed.
     void removeListener (MidiCntrStateListener* listener);
 
     // Any thread: queues an editor notice (hostProgramNotice). Message thread:
@@ -532,16 +534,19 @@ public:
     juce::MidiBuffer hostMidiOut;                 // guarded by stateLock; time stamps in ms
 
     // The registered listeners (at most the editor's main component). Readers
-    // follow a snapshot without a lock; changes happen under stateLock and
-    // wait for readers of the old snapshot.
+    // follow a snapshot without a lock. A change builds the new snapshot,
+    // swaps it in under stateLock, and only then, without the lock, waits for
+    // readers of the old one and frees it: nothing in the lock allocates or
+    // waits.
     class ListenerList
     {
     public:
         ListenerList();
         ~ListenerList();
 
-        bool add (MidiCntrStateListener* listener);
-        void remove (MidiCntrStateListener* listener);
+        // Message thread. add and remove take the state's lock for the swap alone.
+        bool add (MidiCntrStateListener* listener, juce::CriticalSection& lock);
+        void remove (MidiCntrStateListener* listener, juce::CriticalSection& lock);
         bool contains (MidiCntrStateListener* listener) const;
         int size() const;
 
@@ -550,6 +555,7 @@ public:
 
     private:
         using Snapshot = juce::Array<MidiCntrStateListener*>;
+        void swapIn (std::unique_ptr<const Snapshot> next, juce::CriticalSection& lock);
         GuardedPointer<const Snapshot> current;
     };
 
