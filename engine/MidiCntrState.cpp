@@ -98,7 +98,7 @@ MidiCntrState::~MidiCntrState()
 void MidiCntrState::InitializeMe()
 {
     noteStates.clearQuick();
-    noteStates.ensureStorageAllocated (128);  // notes 0 to 127 never make the table grow
+    noteStates.ensureStorageAllocated (128);  // notes 0 to 127 never make the table grow on the audio thread
     noteStates.insertMultiple (0, 0, 127);
 
     SetAutoParam();
