@@ -116,12 +116,18 @@ void BM_AutomationWhileProgramDataIsBusy (benchmark::State& benchState)
                 next += period;
                 std::this_thread::sleep_until (next);
 
-                // Each parameter's value changes at each of its turns.
+                // Each parameter's value changes at each of its turns. The two
+                // kinds take turns at going first, so that neither alone pays
+                // for waking the output's delivery thread.
                 const float synthValue = (block / 52) % 2 == 0 ? 1.0f : 0.0f;
-                synthTimes.push_back (automatedBlock (block % 52, synthValue));
-
                 const float controllerValue = (block / 8) % 2 == 0 ? 1.0f : 0.0f;
-                controllerTimes.push_back (automatedBlock (firstAutomatedController + block % 8, controllerValue));
+                const auto synthBlock = [&] { synthTimes.push_back (automatedBlock (block % 52, synthValue)); };
+                const auto controllerBlock = [&] { controllerTimes.push_back (automatedBlock (firstAutomatedController + block % 8, controllerValue)); };
+
+                if (block % 2 == 0)
+                    synthBlock(), controllerBlock();
+                else
+                    controllerBlock(), synthBlock();
 
                 const auto start = std::chrono::steady_clock::now();
                 benchmark::DoNotOptimize (fixedWork());
