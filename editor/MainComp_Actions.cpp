@@ -374,12 +374,15 @@ void MainComp::SEND_PROGRAM (bool storeToBank, int bank, int program, juce::Arra
     }
     else
     {
-        writeEditBuffer (words);
+        {
+            // The synthesizer's edit buffer is replaced whole.
+            const juce::ScopedLock lock (state.programDataLock);
+            writeEditBuffer (words);
+            state.editBufferReplaced();
+        }
+
         scratch->patch = copyEditBuffer();
         message = scratch->Export_Syx_Patch_Buf_MB (state.deviceId);
-
-        // The synthesizer's edit buffer is replaced whole.
-        state.editBufferReplaced();
     }
 
     // A stored program goes into the bank it was written to, whichever bank

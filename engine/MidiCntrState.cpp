@@ -21,25 +21,39 @@ MidiCntrState::ListenerList::~ListenerList()
     delete current.replace (nullptr);
 }
 
-bool MidiCntrState::ListenerList::add (MidiCntrStateListener* listener)
+bool MidiCntrState::ListenerList::add (MidiCntrStateListener* listener, juce::CriticalSection& lock)
 {
     if (listener == nullptr || contains (listener))
         return false;
 
-    auto* next = new Snapshot (*current.get());
+    auto next = std::make_unique<Snapshot> (*current.get());
     next->add (listener);
-    delete current.replace (next);
+    swapIn (std::move (next), lock);
     return true;
 }
 
-void MidiCntrState::ListenerList::remove (MidiCntrStateListener* listener)
+void MidiCntrState::ListenerList::remove (MidiCntrStateListener* listener, juce::CriticalSection& lock)
 {
     if (! contains (listener))
         return;
 
-    auto* next = new Snapshot (*current.get());
+    auto next = std::make_unique<Snapshot> (*current.get());
     next->removeFirstMatchingValue (listener);
-    delete current.replace (next);
+    swapIn (std::move (next), lock);
+}
+
+void MidiCntrState::ListenerList::swapIn (std::unique_ptr<const Snapshot> next, juce::CriticalSection& lock)
+{
+    std::unique_ptr<const Snapshot> previous;
+
+    {
+        const juce::ScopedLock swapping (lock);
+        previous.reset (current.exchange (next.release()));
+    }
+
+    // A producer may still be calling a listener of the old list: it is
+    // freed once none is, and the lock is free for others meanwhile.
+    current.waitForReaders();
 }
 
 bool MidiCntrState::ListenerList::contains (MidiCntrStateListener* listener) const
@@ -101,7 +115,7 @@ MidiCntrState::~MidiCntrState()
 void MidiCntrState::InitializeMe()
 {
     noteStates.clearQuick();
-    noteStates.ensureStorageAllocated (128);  // notes 0 to 127 never make the table grow
+    noteStates.ensureStorageAllocated (128);  // notes 0 to 127 never make the table grow on the audio thread
     noteStates.insertMultiple (0, 0, 127);
 
     SetAutoParam();
@@ -312,14 +326,12 @@ int MidiCntrState::takeUpdateCodes (juce::Array<uint32_t>& codes)
 
 void MidiCntrState::addListener (MidiCntrStateListener* listener)
 {
-    const juce::ScopedLock lock (stateLock);
-    listeners.add (listener);
+    listeners.add (listener, stateLock);
 }
 
 void MidiCntrState::removeListener (MidiCntrStateListener* listener)
 {
-    const juce::ScopedLock lock (stateLock);
-    listeners.remove (listener);
+    listeners.remove (listener, stateLock);
 }
 
 void MidiCntrState::queueEditorNotice (uint8_t notice) noexcept

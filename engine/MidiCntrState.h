@@ -6,6 +6,7 @@
 #include "engine/HandlerComp.h"
 #include "engine/MIDI_PORTS_Control.h"
 #include "engine/RealtimeHandover.h"
+#include "engine/SynthHostValues.h"
 #include "engine/TransferRun.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -55,9 +56,11 @@ namespace HostParameterRows
 // Threads: construction, InitializeMe and destruction run on the thread that
 // creates the processor. Fields that several threads write or read are atomic
 // (their comments say so); the update codes and the automation queue are
-// handed over through queues; stateLock guards hostMidiOut, noteStates and
-// changes of the listener list; settingsLock guards settings; programDataLock
-// guards the contents of the banks and the edit bank (see there).
+// handed over through queues; stateLock guards hostMidiOut and changes of the
+// listener list; settingsLock guards settings; programDataLock guards the
+// contents of the banks and the edit bank (see there). The host's audio
+// thread only ever tries the two locks it shares: what it cannot do while
+// another thread holds one waits for its next block.
 //
 // What the synthesizer sends is never sent back to it. A controller that
 // moves a front-panel word or touch value is written into the edit buffer on
@@ -370,14 +373,17 @@ public:
     // their controller numbers.
     static constexpr int touchControllerWords[4] = { 83, 87, 91, 94 };
 
-    // Any thread, the audio thread included (it holds programDataLock for
-    // four words and allocates nothing). The one step every replacement of
-    // the whole edit buffer takes, whoever made it and whether or not a
-    // window is open: a dump from the synthesizer, a program selected on any
-    // side, a host program or restored state, the editor's send. The touch
-    // values take the controller numbers the new program assigns (0 for a
-    // word the buffer lacks), so the synthesizer's touch moves land on them
-    // at once; and the controller bytes sent last are forgotten.
+    // Under programDataLock, in the same hold as the copy that replaced the
+    // buffer; any thread, the audio thread included (it allocates nothing).
+    // The one step every replacement of the whole edit buffer takes, whoever
+    // made it and whether or not a window is open: a dump from the
+    // synthesizer, a program selected on any side, a host program or
+    // restored state, the editor's send. The touch values take the controller
+    // numbers the new program assigns (0 for a word the buffer lacks), so the
+    // synthesizer's touch moves land on them at once; the controller bytes
+    // sent last are forgotten; and the host reads the new program's values
+    // back, while a host value still waiting for the program data gives way
+    // to the program (synthHostValues).
     void editBufferReplaced() noexcept;
 
     // The rounding of a normalised host value to a raw value: maximum x value
@@ -399,11 +405,13 @@ public:
     // leaves the queue empty. Returns the number taken.
     int takeUpdateCodes (juce::Array<uint32_t>& codes);
 
-    // Message thread, under stateLock. Adds the listener unless it is there.
+    // Message thread. Adds the listener unless it is there; the list changes
+    // under stateLock.
     void addListener (MidiCntrStateListener* listener);
 
-    // Message thread, under stateLock. Removes the listener; once this returns
-    // no thread calls it any more, so it may be destroyed.
+    // Message thread. Removes the listener (the list changes under
+    // stateLock); once this returns no thread calls it any more, so it may
+    // be destroyed.
     void removeListener (MidiCntrStateListener* listener);
 
     // Any thread: queues an editor notice (hostProgramNotice). Message thread:
@@ -444,9 +452,20 @@ public:
     // Host parameter tables, filled once at start-up and only read afterwards.
     void SetAutoParam();
 
-    // Any thread. The current raw value of host parameter 0 to 55: the high
-    // byte of words 17 to 45, a touch value, or the whole word; 0 otherwise.
+    // Any thread, the audio thread included; never waits. The current raw
+    // value of host parameter 0 to 55: the high byte of words 17 to 45, a
+    // touch value, or the whole word; 0 otherwise. It is read from
+    // synthHostValues, which every writer of those words keeps up to date,
+    // and a value the host set that still waits for the program data is the
+    // current one already.
     int getSynthParameterRaw (int hostParameterIndex) const;
+
+    // The raw value a host parameter 0 to 51 takes from its word: the high
+    // byte of words 17 to 45, the whole word otherwise.
+    static int synthRawOfWord (int word, juce::uint16 stored) noexcept
+    {
+        return word >= 17 && word <= 45 ? (stored >> 8) & 0xFF : stored;
+    }
 
     // Any thread, the audio thread included. A host parameter's raw value as
     // the host sees it, (raw - minimum) / paramMax, kept within 0 to 1 (a
@@ -522,30 +541,47 @@ public:
     // from the host's MIDI, and the message thread edits, loads and pastes.
     // Every one of them reads or writes under this lock, and holds it only for
     // the copy itself: at most one bank's 51,200 bytes, never across file or
-    // device I/O, allocation, sends, update codes or listener calls. So the
-    // audio thread may take it (it waits microseconds at worst), and the
-    // MIDI input thread can keep a bank receive going without a round trip
-    // through the message thread.
+    // device I/O or allocation (a host value's controllers and update code,
+    // which never block, go out under it, so the synthesizer hears the values
+    // in the order the edit buffer took them). So the MIDI input thread can
+    // keep a bank receive going without a round trip through the message
+    // thread. The host's audio thread never waits for it: it tries it, and
+    // what finds it busy waits for its next turn (a selection for the next
+    // block, a host value in synthHostValues).
     //
     // The editor's rule: read or change the edit buffer and bank slots under
     //     const juce::ScopedLock lock (state.programDataLock);
     // copy what it shows into its own variables, and let go before it paints,
     // opens a file or calls back into the state for a send.
     juce::CriticalSection programDataLock;
-    juce::Array<uint8_t> noteStates;              // guarded by stateLock
+
+    // The host's values of parameters 0 to 51 between the host's threads and
+    // the edit buffer: what the host reads back without the lock, and a value
+    // set while the lock was busy until a thread holding it takes it in.
+    SynthHostValues synthHostValues;
+
+    // The host's held notes, one entry per note 0 to 127: bit c - 1 is set
+    // while the note is on on channel c, so each is released on its own
+    // channel. The audio thread's own while the host processes;
+    // prepareToPlay and releaseResources, which never overlap processing,
+    // have it otherwise.
+    juce::Array<uint16_t> noteStates;
     juce::MidiBuffer hostMidiOut;                 // guarded by stateLock; time stamps in ms
 
     // The registered listeners (at most the editor's main component). Readers
-    // follow a snapshot without a lock; changes happen under stateLock and
-    // wait for readers of the old snapshot.
+    // follow a snapshot without a lock. A change builds the new snapshot,
+    // swaps it in under stateLock, and only then, without the lock, waits for
+    // readers of the old one and frees it: nothing in the lock allocates or
+    // waits.
     class ListenerList
     {
     public:
         ListenerList();
         ~ListenerList();
 
-        bool add (MidiCntrStateListener* listener);
-        void remove (MidiCntrStateListener* listener);
+        // Message thread. add and remove take the state's lock for the swap alone.
+        bool add (MidiCntrStateListener* listener, juce::CriticalSection& lock);
+        void remove (MidiCntrStateListener* listener, juce::CriticalSection& lock);
         bool contains (MidiCntrStateListener* listener) const;
         int size() const;
 
@@ -554,6 +590,7 @@ public:
 
     private:
         using Snapshot = juce::Array<MidiCntrStateListener*>;
+        void swapIn (std::unique_ptr<const Snapshot> next, juce::CriticalSection& lock);
         GuardedPointer<const Snapshot> current;
     };
 

@@ -155,6 +155,10 @@ void MidiCntrState::takeSynthesizerValue (int patchParam, int value)
             const auto word = (juce::uint16) (isHighByteWord ? stored << 8 : stored);
             changed = editBuffer.getUnchecked (patchParam) != word;
             editBuffer.setUnchecked (patchParam, word);
+
+            // The knob moved after any host value still waiting for this word.
+            if (SynthHostValues::holds (host))
+                synthHostValues.supersede (host, stored);
         }
     }
 

@@ -134,12 +134,9 @@ int MidiCntrState::getSynthParameterRaw (int hostParameterIndex) const
     if (word >= firstTouchPatchParam && word < firstTouchPatchParam + 4)
         return touchValues[(size_t) (word - firstTouchPatchParam)].load();
 
-    if (editBank == nullptr)
-        return 0;
-
-    const juce::ScopedLock lock (programDataLock);
-    const int value = editBank->patch[word];
-    return word >= 17 && word <= 45 ? (value >> 8) & 0xFF : value;
+    // What the host reads back stands beside the edit buffer, so that no
+    // reader, the host's audio thread above all, touches the program data.
+    return SynthHostValues::holds (hostParameterIndex) ? synthHostValues.shownValue (hostParameterIndex) : 0;
 }
 
 float MidiCntrState::normalisedHostValue (int hostParameterIndex, int raw) const noexcept

@@ -39,9 +39,10 @@ void MidiCntrState::PROGRAM_MESSAGE (int bank, int program, bool sendMidi, bool 
 
         for (int word = 0; word < AutoBank::recordWords; ++word)
             editBuffer.setUnchecked (word, source.getSlotWord (program, word));
+
+        editBufferReplaced();
     }
 
-    editBufferReplaced();
     Internal_UpdInt (updateCode (UPD_EDIT_BUFFER_LOADED));
     SEND_BNPR (midiChannel.load(), bank, program, sendMidi, updateHost);
 }
@@ -125,9 +126,17 @@ void MidiCntrState::editBufferReplaced() noexcept
     if (editBank != nullptr)
     {
         const juce::ScopedLock lock (programDataLock);
+        const auto& editBuffer = editBank->patch;
 
         for (size_t touch = 0; touch < touchCcNumbers.size(); ++touch)
-            touchCcNumbers[touch].store (editBank->patch[touchControllerWords[touch]]);
+            touchCcNumbers[touch].store (editBuffer[touchControllerWords[touch]]);
+
+        // The program came after any host value still waiting for it.
+        for (int index = 0; index < SynthHostValues::numWords; ++index)
+        {
+            const int word = paramWord[index];
+            synthHostValues.supersede (index, synthRawOfWord (word, editBuffer[word]));
+        }
     }
 
     invalidateLastControllerBytes();

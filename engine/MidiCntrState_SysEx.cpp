@@ -96,9 +96,9 @@ void MidiCntrState::Rec_Sound_Dump (const juce::Array<uint8_t>& message)
         {
             const juce::ScopedLock lock (programDataLock);
             editBank->PatchImport_Syx (message);
+            editBufferReplaced();
         }
 
-        editBufferReplaced();
         Internal_UpdInt (updateCode (UPD_EDIT_BUFFER_LOADED));
     }
     else if (message.size() == AutoBank::storedProgramDumpSize)
@@ -148,10 +148,10 @@ void MidiCntrState::SEND_HOST_DISPLAY()
     {
         const juce::ScopedLock lock (programDataLock);
         editBank->BankToPatch (hostProgram.load());
+        editBufferReplaced();
         dump = editBank->Export_Syx_Patch_Buf_MB (deviceId);
     }
 
-    editBufferReplaced();
     midiPorts->Send_SYSEX (dump);
     Internal_UpdInt (updateCode (UPD_EDIT_BUFFER_LOADED));
 }

@@ -82,11 +82,14 @@ QuilloAudioProcessor::QuilloAudioProcessor()
     // Nothing is known of the host's block size before prepareToPlay, which
     // reports one block; until then the plug-in delays nothing.
     setLatencySamples (0);
+
+    waitingValueTimer.startTimer (waitingValueTimerMs);
 }
 
 QuilloAudioProcessor::~QuilloAudioProcessor()
 {
     stopTimer();
+    waitingValueTimer.stopTimer();
 
     // Off the message thread (a host unloading on its own thread) the queue,
     // which is destroyed with the controller state right after this, is left
@@ -123,13 +126,21 @@ float QuilloAudioProcessor::getParameterDefaultValue (int index)
 
 const juce::String QuilloAudioProcessor::getName() const { return "Talisar Quillo"; }
 
-void QuilloAudioProcessor::clearHostNotes()
+void QuilloAudioProcessor::endHostNotes()
 {
-    const juce::ScopedLock lock (midiCntrState.stateLock);
+   #if ! QUILLO_CONTROL_BUILD
+    // Due no earlier than the last message passed on, so that no note-off
+    // overtakes its note.
+    const double startMs = juce::jmax (MidiOutputPort::now() + midiCntrState.getLatencyMs(), lastThruDueMs);
+    synthOut.clear();
+    releaseHeldHostNotes (startMs);
+    sendSynthOut (startMs);
+   #endif
 
     for (int note = 0; note < 128; ++note)
         midiCntrState.noteStates.set (note, 0);
 
+    const juce::ScopedLock lock (midiCntrState.stateLock);
     midiCntrState.hostMidiOut.clear();
 }
 
@@ -149,13 +160,13 @@ void QuilloAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     midiCntrState.blockSize.store (samplesPerBlock);
     setLatencySamples (samplesPerBlock);
 
-    // The bypassed audio's delay line, one latency long.
-    bypassDelay.setSize (juce::jmax (2, getTotalNumInputChannels(), getTotalNumOutputChannels()), juce::jmax (1, samplesPerBlock));
-    bypassDelay.clear();
-    bypassDelayPosition = 0;
+    // The audio's delay line, one latency long.
+    latencyDelay.setSize (juce::jmax (2, getTotalNumInputChannels(), getTotalNumOutputChannels()), juce::jmax (1, samplesPerBlock));
+    latencyDelay.clear();
+    latencyDelayPosition = 0;
 
     followClockSwitch();
-    clearHostNotes();
+    endHostNotes();
     processing.store (true);
 }
 
@@ -163,7 +174,7 @@ void QuilloAudioProcessor::releaseResources()
 {
     processing.store (false);
     followClockSwitch();
-    clearHostNotes();
+    endHostNotes();
 
     // A selection the host made after its last block takes effect now.
     if (const int program = pendingProgramParameter.exchange (-1); program >= 0)
@@ -331,12 +342,46 @@ void QuilloAudioProcessor::setParameter (int index, float newValue)
     }
 }
 
+namespace
+{
+// Holds the program data's lock for its lifetime where a thread may wait for
+// it: the message thread waits, every other thread (the host's audio thread
+// above all) only tries it.
+class ProgramDataHold
+{
+public:
+    explicit ProgramDataHold (juce::CriticalSection& programDataLock)
+        : lock (programDataLock),
+          held (lock.tryEnter())
+    {
+        if (! held && juce::MessageManager::existsAndIsCurrentThread())
+        {
+            lock.enter();
+            held = true;
+        }
+    }
+
+    ~ProgramDataHold()
+    {
+        if (held)
+            lock.exit();
+    }
+
+    bool isHeld() const noexcept { return held; }
+
+private:
+    juce::CriticalSection& lock;
+    bool held;
+
+    JUCE_DECLARE_NON_COPYABLE (ProgramDataHold)
+};
+} // namespace
+
 void QuilloAudioProcessor::setSynthParameter (int index, int raw)
 {
     auto& state = midiCntrState;
     const int word = state.paramWord[index];
     const bool isTouch = word >= MidiCntrState::firstTouchPatchParam && word < MidiCntrState::firstTouchPatchParam + 4;
-    const bool isHighByteWord = word >= 17 && word <= 45;
 
     // A host value outside 0 to 1 still gives a value the word can hold.
     const int minimum = MidiCntrState::hostParameterMinimum (index);
@@ -344,28 +389,81 @@ void QuilloAudioProcessor::setSynthParameter (int index, int raw)
 
     if (isTouch)
     {
-        if (state.touchValues[(size_t) (word - MidiCntrState::firstTouchPatchParam)].exchange (raw) == raw)
-            return;
+        if (state.touchValues[(size_t) (word - MidiCntrState::firstTouchPatchParam)].exchange (raw) != raw)
+            sendSynthValue (word, raw);
+
+        return;
     }
-    else
+
+    if (! SynthHostValues::holds (index) || state.editBank == nullptr)
+        return;
+
+    const ProgramDataHold hold (state.programDataLock);
+
+    if (! hold.isHeld())
     {
-        const juce::ScopedLock lock (state.programDataLock);
-        auto& editBuffer = state.editBank->patch;
+        if (state.synthHostValues.shownValue (index) != raw)
+            state.synthHostValues.defer (index, raw);
 
-        if (! juce::isPositiveAndBelow (word, editBuffer.size()))
-            return;
-
-        const int stored = editBuffer.getUnchecked (word);
-
-        if ((isHighByteWord ? (stored >> 8) & 0xFF : stored) == raw)
-            return;
-
-        editBuffer.setUnchecked (word, (juce::uint16) (isHighByteWord ? raw << 8 : raw));
+        return;
     }
 
+    // The values that waited were set before this one.
+    takeWaitingValues();
+
+    if (takeIntoEditBuffer (index, raw))
+        sendSynthValue (word, raw);
+}
+
+void QuilloAudioProcessor::applyDeferredHostValues()
+{
+    auto& state = midiCntrState;
+
+    if (! state.synthHostValues.anyWaiting() || state.editBank == nullptr)
+        return;
+
+    const ProgramDataHold hold (state.programDataLock);
+
+    if (hold.isHeld())
+        takeWaitingValues();
+}
+
+void QuilloAudioProcessor::takeWaitingValues()
+{
+    auto& values = midiCntrState.synthHostValues;
+
+    if (! values.takeAnyWaiting())
+        return;
+
+    for (int index = 0; index < SynthHostValues::numWords; ++index)
+        if (const int raw = values.takeWaiting (index); raw != SynthHostValues::none && takeIntoEditBuffer (index, raw))
+            sendSynthValue (midiCntrState.paramWord[index], raw);
+}
+
+bool QuilloAudioProcessor::takeIntoEditBuffer (int index, int raw)
+{
+    auto& state = midiCntrState;
+    auto& editBuffer = state.editBank->patch;
+    const int word = state.paramWord[index];
+
+    if (! juce::isPositiveAndBelow (word, editBuffer.size()))
+        return false;
+
+    state.synthHostValues.show (index, raw);
+
+    if (MidiCntrState::synthRawOfWord (word, editBuffer.getUnchecked (word)) == raw)
+        return false;
+
+    editBuffer.setUnchecked (word, (juce::uint16) (word >= 17 && word <= 45 ? raw << 8 : raw));
+    return true;
+}
+
+void QuilloAudioProcessor::sendSynthValue (int word, int raw)
+{
+    auto& state = midiCntrState;
     ControllerMap::Messages messages;
 
-    if (isTouch)
+    if (word >= MidiCntrState::firstTouchPatchParam)
     {
         const int controller = state.touchCcNumbers[(size_t) (word - MidiCntrState::firstTouchPatchParam)].load();
 

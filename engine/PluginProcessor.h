@@ -36,24 +36,31 @@ public:
     // passed to the synthesizer (one latency for all of it) and into the
     // controller state, then the notes of hostMidiOut in place of the host's
     // MIDI, outputs without an input cleared, and this block's play head read.
-    // Control build: only the notes of hostMidiOut and the clearing.
+    // Control build: only the notes of hostMidiOut and the clearing. In both,
+    // host values that waited for the program data are taken in first, and
+    // the audio comes out one reported latency later, as it does bypassed.
     //
-    // Real-time safe: no allocation, no file or device I/O; it waits only for
-    // clockLock and then stateLock (never both), and never for
-    // programDataLock. The notes for the host take up to hostMidiRoomBytes
-    // of the host's MIDI buffer, the room the VST3 wrapper reserves (a
-    // buffer with less is given it once); what does not fit stays queued
-    // for the next block.
+    // Real-time safe: no allocation, no file or device I/O, and no wait for a
+    // lock another thread holds. It only tries programDataLock and stateLock:
+    // a selection that finds the program data busy waits for the next block,
+    // and so do the notes for the host while another thread adds to them.
+    // clockLock is taken only here and by prepareToPlay and releaseResources,
+    // which never overlap processing. The notes for the host take up to
+    // hostMidiRoomBytes of the host's MIDI buffer, the room the VST3 wrapper
+    // reserves (a buffer with less is given it once); what does not fit
+    // stays queued for the next block.
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
 
     // Host's audio thread, while the host bypasses the plug-in. The audio is
-    // delayed by the latency the plug-in reports, so that it stays aligned
-    // with the other tracks, and the host's MIDI passes on to the plug-in's
-    // MIDI output untouched. Nothing of the host's MIDI or transport reaches
-    // the synthesizer: at the first bypassed block a running clock gets a
-    // Stop and the host's held notes their note-offs; the first block after
-    // the bypass gives the synthesizer the Song Position (and, while the
+    // delayed by the latency the plug-in reports, through the same delay as
+    // processed audio, so it stays aligned with the other tracks and
+    // switching the bypass neither inserts nor drops a sample; the host's
+    // MIDI passes on to the plug-in's MIDI output untouched. Nothing of the
+    // host's MIDI or transport reaches the synthesizer: at the first
+    // bypassed block a running clock gets a Stop and the host's held notes
+    // their note-offs, each on its own channel; the first block after the
+    // bypass gives the synthesizer the Song Position (and, while the
     // transport runs, a Continue at the next sixteenth). Host parameters
     // still take effect. Real-time safe as processBlock.
     void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
@@ -118,10 +125,20 @@ public:
     // Host thread (audio or message) or the message thread's own
     // notifications. The one place a host value takes effect: the edit
     // buffer, a touch value or controllerValues, the controller message(s)
-    // to the synthesizer, and the update code for the editor. On the audio
-    // thread it allocates nothing and takes only programDataLock, which no
-    // thread holds for longer than a program copy.
+    // to the synthesizer, and the update code for the editor. Off the
+    // message thread it allocates nothing and never waits: a value for the
+    // edit buffer that finds the program data busy is read back by the host
+    // at once and waits in MidiCntrState::synthHostValues; the next block,
+    // the next such value or the processor's timer takes it into the edit
+    // buffer and sends its controllers, unless something newer replaced the
+    // word first (a program, the synthesizer's own knob), which then stands.
     void setParameter (int index, float newValue) override;
+
+    // Any thread, the audio thread included; never waits off the message
+    // thread. Takes the host values that waited for the program data into
+    // the edit buffer, in the order of their parameters, and sends their
+    // controllers; while the program data is still busy they wait on.
+    void applyDeferredHostValues();
 
     // Any thread. What "reset to default" in a host sets: the synthesizer
     // parameters take the init program's values, the touch values, program,
@@ -184,6 +201,17 @@ private:
     // controllers go out (skipped when equal to the bytes sent last).
     void setSynthParameter (int index, int raw);
 
+    // Under programDataLock. Parameter index (0 to 51) takes raw into its
+    // word; false when the word held it already.
+    bool takeIntoEditBuffer (int index, int raw);
+
+    // Under programDataLock: the values waiting in synthHostValues, taken in.
+    void takeWaitingValues();
+
+    // A parameter 0 to 55 that took raw: its controllers to the synthesizer
+    // and UPD_PARAM_VALUE for the editor.
+    void sendSynthValue (int word, int raw);
+
     // Block processing, audio thread (see processBlock).
     void followHostRate (int numSamples);
     void sendSynthOut (double startMs);
@@ -191,8 +219,10 @@ private:
     void takeHostMidi (const juce::MidiBuffer& midi, double blockStartMs);
     void takeHostSelections (double blockStartMs);
     void selectProgramFromHost (int bank, int program, int samplePosition, double blockStartMs);
-    void stopForBypass();
-    void delayForBypass (juce::AudioBuffer<float>& buffer);
+    void stopForBypass (double startMs);
+    void releaseHeldHostNotes (double startMs);
+    void delayByLatency (juce::AudioBuffer<float>& buffer);
+    void handHostQueuedNotes (juce::MidiBuffer& midi, int numSamples);
     int thruPosition (int samplePosition, double blockStartMs, double msPerSample) const noexcept;
     void placeHostMidiOut (juce::MidiBuffer& midi, int numSamples);
     void readPlayHead (int numSamples);
@@ -250,11 +280,10 @@ private:
     // Between prepareToPlay and releaseResources: the host calls processBlock.
     std::atomic<bool> processing { false };
 
-    // Audio thread: the host bypasses the plug-in; the bypassed audio's
-    // delay line, one latency long (made by prepareToPlay), and its place.
-    bool bypassed = false;
-    juce::AudioBuffer<float> bypassDelay;
-    int bypassDelayPosition = 0;
+    // Audio thread: the delay line of the audio, processed or bypassed, one
+    // latency long (made by prepareToPlay), and its place.
+    juce::AudioBuffer<float> latencyDelay;
+    int latencyDelayPosition = 0;
 
     // The room the notes for the host may take in the host's MIDI buffer in
     // one block (some 220 notes).
@@ -265,8 +294,28 @@ private:
     // its room (some 900 notes) are dropped.
     static constexpr int hostMidiCarryBytes = 8192;
     juce::MidiBuffer hostMidiCarry;
-    void clearHostNotes();
+
+    // Message thread, while the host does not process: the notes the host
+    // still holds get their note-offs (after everything passed on before
+    // them), and the note table and the notes for the host are emptied.
+    void endHostNotes();
     void followClockSwitch();
+
+    // Message thread: takes host values that waited for the program data when
+    // no block follows soon (a host that stopped processing, or flushed its
+    // parameters without audio).
+    class WaitingValueTimer : public juce::Timer
+    {
+    public:
+        explicit WaitingValueTimer (QuilloAudioProcessor& owner) : processor (owner) {}
+        void timerCallback() override { processor.applyDeferredHostValues(); }
+
+    private:
+        QuilloAudioProcessor& processor;
+    };
+
+    static constexpr int waitingValueTimerMs = 20;
+    WaitingValueTimer waitingValueTimer { *this };
 
     // Normalised defaults by host parameter; written once by the constructor.
     std::array<float, MidiCntrState::numHostParameters> defaultValues {};

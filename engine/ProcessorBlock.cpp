@@ -26,6 +26,9 @@ void QuilloAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 {
     const int numSamples = buffer.getNumSamples();
 
+    // Host values set before this block that found the program data busy.
+    applyDeferredHostValues();
+
    #if ! QUILLO_CONTROL_BUILD
     followHostRate (numSamples);
 
@@ -36,30 +39,18 @@ void QuilloAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     synthOut.clear();
     const double startMs = MidiOutputPort::now() + midiCntrState.getLatencyMs();
     makeClock (numSamples);
-
-    {
-        const juce::ScopedLock stateScope (midiCntrState.stateLock);
-        takeHostSelections (startMs);
-        takeHostMidi (midi, startMs);
-        placeHostMidiOut (midi, numSamples);
-    }
-
+    takeHostSelections (startMs);
+    takeHostMidi (midi, startMs);
+    handHostQueuedNotes (midi, numSamples);
     sendSynthOut (startMs);
    #else
-    {
-        // The control build leaves the host's MIDI alone: it only hands the
-        // host the notes queued for it.
-        const juce::ScopedLock stateScope (midiCntrState.stateLock);
-        takeHostSelections (0.0);
-        placeHostMidiOut (midi, numSamples);
-    }
+    // The control build leaves the host's MIDI alone: it only hands the
+    // host the notes queued for it.
+    takeHostSelections (0.0);
+    handHostQueuedNotes (midi, numSamples);
    #endif
 
-    // Audio passes through unchanged; only outputs without an input are cleared.
-    for (int channel = getTotalNumInputChannels(); channel < juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels()); ++channel)
-        buffer.clear (channel, 0, numSamples);
-
-    bypassed = false;
+    delayByLatency (buffer);
 
    #if ! QUILLO_CONTROL_BUILD
     readPlayHead (numSamples);
@@ -69,57 +60,56 @@ void QuilloAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 void QuilloAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     [[maybe_unused]] const int numSamples = buffer.getNumSamples();
-
-    if (! bypassed)
-    {
-        bypassed = true;
-        bypassDelay.clear();
-        bypassDelayPosition = 0;
-    }
+    applyDeferredHostValues();
 
    #if ! QUILLO_CONTROL_BUILD
     followHostRate (numSamples);
     synthOut.clear();
     const double startMs = MidiOutputPort::now() + midiCntrState.getLatencyMs();
-    stopForBypass();
-
-    {
-        const juce::ScopedLock stateScope (midiCntrState.stateLock);
-        takeHostSelections (startMs);
-        midiCntrState.hostMidiOut.clear();
-    }
-
-    sendSynthOut (startMs);
+    stopForBypass (startMs);
+    takeHostSelections (startMs);
    #else
-    {
-        const juce::ScopedLock stateScope (midiCntrState.stateLock);
-        takeHostSelections (0.0);
-        midiCntrState.hostMidiOut.clear();
-    }
+    takeHostSelections (0.0);
    #endif
 
-    delayForBypass (buffer);
+    {
+        // The synthesizer's notes are not the host's while it bypasses; ones
+        // queued while another thread adds to them go at the next block.
+        const juce::ScopedTryLock stateScope (midiCntrState.stateLock);
+
+        if (stateScope.isLocked())
+            midiCntrState.hostMidiOut.clear();
+    }
+
+   #if ! QUILLO_CONTROL_BUILD
+    sendSynthOut (startMs);
+   #endif
+
+    delayByLatency (buffer);
 
    #if ! QUILLO_CONTROL_BUILD
     readPlayHead (numSamples);
    #endif
 }
 
-void QuilloAudioProcessor::delayForBypass (juce::AudioBuffer<float>& buffer)
+void QuilloAudioProcessor::delayByLatency (juce::AudioBuffer<float>& buffer)
 {
+    // The audio passes unchanged, one latency later, whether processed or
+    // bypassed: the host's delay compensation lines it up either way, and
+    // switching the bypass moves nothing. Outputs without an input are cleared.
     const int numSamples = buffer.getNumSamples();
     const int inputs = juce::jmin (getTotalNumInputChannels(), buffer.getNumChannels());
-    const int length = juce::jmin (getLatencySamples(), bypassDelay.getNumSamples());
+    const int length = juce::jmin (getLatencySamples(), latencyDelay.getNumSamples());
 
     if (length > 0)
     {
-        int position = bypassDelayPosition;
+        int position = latencyDelayPosition;
 
-        for (int channel = 0; channel < juce::jmin (inputs, bypassDelay.getNumChannels()); ++channel)
+        for (int channel = 0; channel < juce::jmin (inputs, latencyDelay.getNumChannels()); ++channel)
         {
             auto* samples = buffer.getWritePointer (channel);
-            auto* line = bypassDelay.getWritePointer (channel);
-            position = bypassDelayPosition;
+            auto* line = latencyDelay.getWritePointer (channel);
+            position = latencyDelayPosition;
 
             for (int i = 0; i < numSamples; ++i)
             {
@@ -130,7 +120,7 @@ void QuilloAudioProcessor::delayForBypass (juce::AudioBuffer<float>& buffer)
             }
         }
 
-        bypassDelayPosition = position;
+        latencyDelayPosition = position;
     }
 
     for (int channel = inputs; channel < juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels()); ++channel)
@@ -139,8 +129,8 @@ void QuilloAudioProcessor::delayForBypass (juce::AudioBuffer<float>& buffer)
 
 void QuilloAudioProcessor::takeHostSelections (double blockStartMs)
 {
-    // Under stateLock. The selection that waited for the program data first,
-    // then the one the host's PROGRAM parameter made since the last block.
+    // The selection that waited for the program data first, then the one
+    // the host's PROGRAM parameter made since the last block.
     if (deferredSelection.pending)
         selectProgramFromHost (deferredSelection.bank, deferredSelection.program, 0, blockStartMs);
 
@@ -219,7 +209,7 @@ void QuilloAudioProcessor::makeClock (int numSamples)
     clockOut.clear();
 }
 
-void QuilloAudioProcessor::stopForBypass()
+void QuilloAudioProcessor::stopForBypass (double startMs)
 {
     auto& state = midiCntrState;
     auto& ports = *state.midiPorts;
@@ -241,15 +231,37 @@ void QuilloAudioProcessor::stopForBypass()
 
     // The host's notes that are still held would sound on until the bypass
     // ends: they are released now.
-    const juce::ScopedLock stateScope (state.stateLock);
-    const auto channel = juce::jlimit (1, 16, state.midiChannel.load());
+    releaseHeldHostNotes (startMs);
+}
+
+void QuilloAudioProcessor::releaseHeldHostNotes (double startMs)
+{
+    auto& state = midiCntrState;
 
     for (int note = 0; note < juce::jmin (128, state.noteStates.size()); ++note)
     {
-        if (state.noteStates.getUnchecked (note) != 0)
+        const int channels = state.noteStates.getUnchecked (note);
+
+        if (channels == 0)
+            continue;
+
+        state.noteStates.setUnchecked (note, 0);
+
+        for (int channel = 1; channel <= 16; ++channel)
         {
-            state.noteStates.setUnchecked (note, 0);
-            synthOut.addEvent (juce::MidiMessage::noteOff (channel, note), 0);
+            if ((channels & (1 << (channel - 1))) == 0)
+                continue;
+
+            const auto noteOff = juce::MidiMessage::noteOff (channel, note);
+
+            if (! fitsInRoom (synthOut, synthOutBytes, noteOff.getRawDataSize()))
+            {
+                state.midiPorts->sendBlock (synthOut, startMs, state.sampleRate.load());
+                synthOut.clear();
+            }
+
+            synthOut.addEvent (noteOff, 0);
+            state.Internal_NoteOff (channel, note);
         }
     }
 }
@@ -286,13 +298,16 @@ void QuilloAudioProcessor::takeHostMidi (const juce::MidiBuffer& midi, double bl
         const bool isNoteOn = isChannelMessage && kind == 0x90 && data2 > 0;
         const bool isNoteOff = isChannelMessage && (kind == 0x80 || (kind == 0x90 && data2 == 0));
 
-        // The note table holds notes 0 to 127 in room reserved at start-up.
+        // The note table holds notes 0 to 127 in room reserved at start-up,
+        // each with the channels it is held on.
         if (isNoteOn || isNoteOff)
         {
             while (state.noteStates.size() <= data1)
                 state.noteStates.add (0);
 
-            state.noteStates.setUnchecked (data1, isNoteOn ? 1 : 0);
+            const auto channelBit = (uint16_t) (1 << (channel - 1));
+            const auto held = state.noteStates.getUnchecked (data1);
+            state.noteStates.setUnchecked (data1, (uint16_t) (isNoteOn ? held | channelBit : held & ~channelBit));
         }
 
         // Program changes and the controllers the synthesizer takes as its
@@ -495,6 +510,18 @@ void QuilloAudioProcessor::selectProgramFromHost (int bank, int program, int, do
 }
 
 #endif
+
+void QuilloAudioProcessor::handHostQueuedNotes (juce::MidiBuffer& midi, int numSamples)
+{
+    // While another thread adds to the notes for the host, they wait for the
+    // next block and the host is given none.
+    const juce::ScopedTryLock stateScope (midiCntrState.stateLock);
+
+    if (stateScope.isLocked())
+        placeHostMidiOut (midi, numSamples);
+    else
+        midi.clear();
+}
 
 void QuilloAudioProcessor::placeHostMidiOut (juce::MidiBuffer& midi, int numSamples)
 {

@@ -96,6 +96,9 @@ void QuilloAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     auto& state = midiCntrState;
 
+    // A value the host set a moment ago is part of what it saves.
+    applyDeferredHostValues();
+
     // All the room first, so that nothing allocates while the lock is held.
     const auto start = destData.getSize();
     bankStateChunk.append (destData);
@@ -193,11 +196,11 @@ void QuilloAudioProcessor::recall (const RecallTail& tail)
         for (int word = 0; word < AutoBank::recordWords; ++word)
             editBuffer.setUnchecked (word, tail.editBuffer[(size_t) word]);
 
+        state.editBufferReplaced();
         dump = state.editBank->Export_Syx_Patch_Buf_MB (state.deviceId);
     }
 
     // The synthesizer gets the sound once, whole, as the project left it.
-    state.editBufferReplaced();
     state.midiPorts->Send_SYSEX (dump);
     state.Internal_UpdInt (MidiCntrState::updateCode (MidiCntrState::UPD_EDIT_BUFFER_LOADED));
 }

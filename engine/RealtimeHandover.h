@@ -150,12 +150,23 @@ public:
     // reader can still be using the old one, and returns the old one.
     Target* replace (Target* next) noexcept
     {
-        auto* previous = current.exchange (next, std::memory_order_seq_cst);
+        auto* previous = exchange (next);
+        waitForReaders();
+        return previous;
+    }
 
+    // Owner thread only: replace() in two steps, for an owner that sets the
+    // target under a lock of its own and waits for the readers outside it.
+    // Sets the new target and returns the old one, which readers may still
+    // be using until waitForReaders() has returned.
+    Target* exchange (Target* next) noexcept { return current.exchange (next, std::memory_order_seq_cst); }
+
+    // Owner thread only. Returns once no reader that may have found an
+    // earlier target is still inside.
+    void waitForReaders() const noexcept
+    {
         while (readersInside.load (std::memory_order_seq_cst) != 0)
             std::this_thread::yield();
-
-        return previous;
     }
 
     // Owner thread only: the owner is the only writer, so its own read is exact.

@@ -220,7 +220,7 @@ TEST (BlockProcessing, hostNotesBendAndAllNotesOffReachTheNoteTableAndTheEditor)
     connected.process (midi);
 
     EXPECT_EQ (state.noteStates[60], 0) << "a note on of velocity 0 is a note off";
-    EXPECT_EQ (state.noteStates[61], 1);
+    EXPECT_EQ (state.noteStates[61], 1 << 2) << "held on channel 3";
     EXPECT_EQ (connected.takeCodes(), (juce::Array<uint32_t> { code (MidiCntrState::UPD_HOST_NOTE_ON, 3, 60 << 7 | 100),
                                                                  code (MidiCntrState::UPD_HOST_NOTE_ON, 3, 61 << 7 | 90),
                                                                  code (MidiCntrState::UPD_HOST_NOTE_OFF, 3, 60),

@@ -64,10 +64,12 @@ TEST_F (HostParameters, tablesFollowTheirRules)
 TEST_F (HostParameters, valuesComeFromTheEditBufferTouchValuesAndControllerValues)
 {
     state.editBank->patch.set (17, 0x8000);
+    state.editBufferReplaced();
     EXPECT_FLOAT_EQ (processor.getParameter (0), 128.0f / 255.0f);
     EXPECT_EQ (processor.getParameterText (0), ParDes::SndParDes (17, 128));
 
     state.editBank->patch.set (46, 2);
+    state.editBufferReplaced();
     EXPECT_FLOAT_EQ (processor.getParameter (29), 2.0f / 3.0f);
     EXPECT_EQ (processor.getParameterText (29), ParDes::SndParDes (46, 2));
 

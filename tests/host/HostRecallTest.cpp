@@ -202,7 +202,7 @@ TEST (HostRecall, resetToDefaultGivesTheInitProgramAndAVolumeThatSounds)
     }
 }
 
-TEST (HostRecall, aBypassedInstanceDelaysItsAudioByTheLatencyItReports)
+TEST (HostRecall, processedAndBypassedAudioComeOutWithTheLatencyItReports)
 {
     for (const auto& bundle : { instrument, control })
     {
@@ -215,25 +215,30 @@ TEST (HostRecall, aBypassedInstanceDelaysItsAudioByTheLatencyItReports)
         for (int i = 0; i < 200 && instance->getLatencySamples() != 256; ++i)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
 
-        ASSERT_EQ (instance->getLatencySamples(), 256) << bundle.label;
+        const int latency = instance->getLatencySamples();
+        ASSERT_EQ (latency, 256) << bundle.label;
 
-        instance->getBypassParameter()->setValue (1.0f);
+        // One ramp through the plug-in, bypassed for the middle two blocks:
+        // switching the bypass neither inserts nor drops a sample.
         juce::AudioBuffer<float> audio (2, 256);
         juce::MidiBuffer midi;
 
-        // A silent block takes the bypass in.
-        audio.clear();
-        instance->processBlock (audio, midi);
-
-        for (int block = 0; block < 3; ++block)
+        for (int block = 0; block < 6; ++block)
         {
+            instance->getBypassParameter()->setValue (block == 2 || block == 3 ? 1.0f : 0.0f);
+
             for (int i = 0; i < 256; ++i)
-                audio.setSample (0, i, (float) (block * 256 + i + 1)), audio.setSample (1, i, 0.5f);
+                audio.setSample (0, i, (float) (block * 256 + i + 1)), audio.setSample (1, i, -(float) (block * 256 + i + 1));
 
             instance->processBlock (audio, midi);
 
-            const float expected = block == 0 ? 0.0f : (float) ((block - 1) * 256 + 1);
-            EXPECT_EQ (audio.getSample (0, 0), expected) << bundle.label << ", block " << block;
+            for (int i = 0; i < 256; ++i)
+            {
+                const int from = block * 256 + i - latency;
+                const float expected = from < 0 ? 0.0f : (float) (from + 1);
+                ASSERT_EQ (audio.getSample (0, i), expected) << bundle.label << ", block " << block << ", sample " << i;
+                ASSERT_EQ (audio.getSample (1, i), -expected) << bundle.label << ", block " << block << ", sample " << i;
+            }
         }
 
         instance->releaseResources();
@@ -341,6 +346,54 @@ TEST (HostRig, bankHSelectedOnTheSynthesizerIsTheBankTheHostsNextProgramSelects)
         EXPECT_EQ (received, (std::vector<std::vector<uint8_t>> { { 0xB0, 0, 0 }, { 0xB0, 32, 7 }, { 0xC0, 5 } }));
 
         instance->releaseResources();
+    }
+
+    settings.deleteRecursively();
+}
+
+TEST (HostRig, notesTheHostStillHoldsAreReleasedOnTheirOwnChannelsWhenItStopsProcessingOrBypasses)
+{
+    Rig rig;
+    ASSERT_TRUE (rig.isReady()) << dlerror();
+
+    const auto settings = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("QuilloSettings");
+    ASSERT_TRUE (settings.createDirectory());
+    ASSERT_TRUE (settings.getChildFile ("tqplports.dat").replaceWithData ("Talisar\x0fTalisar\x10NONE\x11", 18));
+
+    using Messages = std::vector<std::vector<uint8_t>>;
+
+    for (const bool bypass : { false, true })
+    {
+        const char* what = bypass ? "bypassed" : "deactivated";
+        auto instance = quillo::host::createInstance (QUILLO_RIG_VST3);
+        ASSERT_NE (instance, nullptr);
+        instance->prepareToPlay (44100.0, 512);
+        rig.takeReceived();
+
+        juce::AudioBuffer<float> audio (juce::jmax (2, instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels()), 512);
+        audio.clear();
+        juce::MidiBuffer notes;
+        notes.addEvent (juce::MidiMessage::noteOn (2, 64, (juce::uint8) 100), 0);
+        notes.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 10);
+        instance->processBlock (audio, notes);
+        ASSERT_TRUE (rig.waitForMessages (2)) << what;
+        EXPECT_EQ (rig.takeReceived(), (Messages { { 0x91, 64, 100 }, { 0x90, 60, 100 } })) << what;
+
+        if (bypass)
+        {
+            instance->getBypassParameter()->setValue (1.0f);
+            processOneBlock (*instance);
+        }
+        else
+        {
+            instance->releaseResources();
+        }
+
+        EXPECT_TRUE (rig.waitForMessages (2)) << what;
+        EXPECT_EQ (rig.takeReceived(), (Messages { { 0x80, 60, 0 }, { 0x81, 64, 0 } })) << what;
+
+        if (bypass)
+            instance->releaseResources();
     }
 
     settings.deleteRecursively();

@@ -51,7 +51,7 @@ TEST_P (PluginDescriptorTest, instanceHasStereoBusesAndMidiInAndOut)
     EXPECT_TRUE (instance->producesMidi());
 }
 
-TEST_P (PluginDescriptorTest, audioPassesThroughUnchanged)
+TEST_P (PluginDescriptorTest, audioPassesThroughUnchangedOneReportedLatencyLater)
 {
     auto instance = quillo::host::createInstance (GetParam().bundle);
     ASSERT_NE (instance, nullptr);
@@ -60,21 +60,33 @@ TEST_P (PluginDescriptorTest, audioPassesThroughUnchanged)
     constexpr int blockSize = 256;
     instance->prepareToPlay (48000.0, blockSize);
 
-    juce::AudioBuffer<float> input (2, blockSize);
-    for (int channel = 0; channel < 2; ++channel)
-        for (int i = 0; i < blockSize; ++i)
-            input.setSample (channel, i, std::sin (0.05f * (float) i + (float) channel) * 0.5f);
+    // The host hears of the latency through the plug-in's message thread.
+    for (int i = 0; i < 200 && instance->getLatencySamples() != blockSize; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+    const int latency = instance->getLatencySamples();
+    ASSERT_EQ (latency, blockSize);
+
+    const auto input = [] (int channel, int sample) { return std::sin (0.05f * (float) sample + (float) channel) * 0.5f; };
 
     for (int block = 0; block < 4; ++block)
     {
-        auto buffer = input;
+        juce::AudioBuffer<float> buffer (2, blockSize);
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < blockSize; ++i)
+                buffer.setSample (channel, i, input (channel, block * blockSize + i));
+
         juce::MidiBuffer midi;
         instance->processBlock (buffer, midi);
 
         for (int channel = 0; channel < 2; ++channel)
             for (int i = 0; i < blockSize; ++i)
-                ASSERT_EQ (buffer.getSample (channel, i), input.getSample (channel, i))
+            {
+                const int from = block * blockSize + i - latency;
+                ASSERT_EQ (buffer.getSample (channel, i), from < 0 ? 0.0f : input (channel, from))
                     << "block " << block << " channel " << channel << " sample " << i;
+            }
     }
 
     instance->releaseResources();
