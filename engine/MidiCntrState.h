@@ -377,7 +377,8 @@ public:
     void editBufferReplaced() noexcept;
 
     // The rounding of a normalised host value to a raw value: maximum x value
-    // in single precision, to the nearest integer, halves to even.
+    // in single precision, to the nearest integer, halves to even. A value
+    // outside 0 to 1 counts as the nearer end, NaN as 0.
     static int rawFromNormalised (int maximum, float normalisedValue) noexcept;
 
     //==============================================================================

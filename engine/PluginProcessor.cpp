@@ -265,7 +265,9 @@ void QuilloAudioProcessor::setParameter (int index, float newValue)
 {
     auto& state = midiCntrState;
 
-    if (! juce::isPositiveAndBelow (index, MidiCntrState::numHostParameters) || state.paramMax.isEmpty())
+    // A value that is not a number means nothing.
+    if (! juce::isPositiveAndBelow (index, MidiCntrState::numHostParameters) || state.paramMax.isEmpty()
+        || ! std::isfinite (newValue))
         return;
 
     const int raw = state.rawHostValue (index, newValue);

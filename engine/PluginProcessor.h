@@ -121,6 +121,9 @@ public:
     // to the synthesizer, and the update code for the editor. On the audio
     // thread it allocates nothing and takes only programDataLock, which no
     // thread holds for longer than a program copy.
+    //
+    // A value that is not a number is ignored and any other is taken within
+    // 0 to 1.
     void setParameter (int index, float newValue) override;
 
     // Any thread. What "reset to default" in a host sets: the synthesizer
