@@ -301,6 +301,11 @@ public:
     // controllers. A word of 200 or more does nothing.
     void PARAMETER_CHANGE (int patchParam, int value, bool = false, bool = false, bool = false, bool = false);
 
+    // Message thread. A panel control of word patchParam was pressed (or
+    // released): the host's gesture of its parameter stays open from the
+    // press to the release, however long the control is held still.
+    void panelGesture (int patchParam, bool pressed);
+
     // Any thread; on the audio thread only with updateHost false (then it
     // neither allocates nor waits beyond programDataLock). Selects program
     // 0 to 127 of bank 0 to 7 into the edit buffer, queues

@@ -75,11 +75,8 @@ public:
     }
 
     // What the synthesizer sends, handed to the plug-in before this returns.
-    void send (std::initializer_list<uint8_t> bytes)
-    {
-        const std::vector<uint8_t> message (bytes);
-        sendBytes (message.data(), (int) message.size());
-    }
+    void send (std::initializer_list<uint8_t> bytes) { send (std::vector<uint8_t> (bytes)); }
+    void send (const std::vector<uint8_t>& message) { sendBytes (message.data(), (int) message.size()); }
 
     // Waits until the synthesizer has received count messages since the last take.
     bool waitForMessages (int count) { return waitForMessagesIn (count); }
