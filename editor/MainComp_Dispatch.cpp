@@ -245,8 +245,20 @@ void MainComp::ZelContAct (ZelCont* control)
         code = ZelCont::valueRequest;
     }
 
+    // The press and the release hold the host's gesture open between them.
+    // A press whose report a drag's first value overtook is taken from the
+    // drag itself.
+    if (code == ZelCont::gestureStart || code == ZelCont::gestureEnd)
+    {
+        midiCntrState->panelGesture (control->paramId, code == ZelCont::gestureStart);
+        return;
+    }
+
     if (code != ZelCont::valueRequest && code != ZelCont::switchToggle && code != ZelCont::wheelStep)
         return;
+
+    if (control->dragging)
+        midiCntrState->panelGesture (control->paramId, true);
 
     UpdateContAct (control, control->pendingValue);
 
@@ -342,10 +354,21 @@ void MainComp::ZelEnvAct (Envel* envelope)
 
 void MainComp::ZelContTouch (int axis, int value, int changeCode)
 {
+    auto& state = *midiCntrState;
+
+    // The surface reports its press and release through its X holder: a
+    // touch holds both of its values' gestures open.
+    if (axis == 0 && (changeCode == ZelCont::gestureStart || changeCode == ZelCont::gestureEnd))
+    {
+        for (int word = MidiCntrState::firstTouchPatchParam; word < MidiCntrState::firstTouchPatchParam + 2; ++word)
+            state.panelGesture (word, changeCode == ZelCont::gestureStart);
+
+        return;
+    }
+
     if (changeCode != ZelCont::valueRequest || (axis != 0 && axis != 1))
         return;
 
-    auto& state = *midiCntrState;
     const int word = MidiCntrState::firstTouchPatchParam + axis;
     const int host = state.patchToHost[word];
     state.handlerComp->SendParam (host, (float) value / (float) state.paramMax[host]);

@@ -22,6 +22,11 @@ void HandlerComp::SendParam (int hostParameterIndex, float normalisedValue, Post
     sendChangeMessage();
 }
 
+void HandlerComp::SendGesture (int hostParameterIndex, bool pressed)
+{
+    SendParam (hostParameterIndex, 0.0f, pressed ? PostOrigin::panelPress : PostOrigin::panelRelease);
+}
+
 void HandlerComp::takePending (juce::Array<float>& values, juce::Array<int>& indices)
 {
     juce::Array<PostOrigin> origins;

@@ -22,16 +22,25 @@ public:
     // Everything else the system posts is a request that must take effect
     // when the host passes it back (a selection of bank 0 or program 0
     // included).
+    //
+    // panelPress and panelRelease carry no value: a control of the panel was
+    // pressed or released, and the host's gesture of its parameter stays open
+    // from the one to the other, in order with the values posted between.
     enum class PostOrigin : uint8_t
     {
         system,
-        synthesizer
+        synthesizer,
+        panelPress,
+        panelRelease
     };
 
     // MIDI input thread or message thread. Appends the pair and sends an
     // asynchronous change message; posts made before it is delivered are
     // drained together.
     void SendParam (int hostParameterIndex, float normalisedValue, PostOrigin origin = PostOrigin::system);
+
+    // Message thread. A panel control of the parameter is pressed (or released).
+    void SendGesture (int hostParameterIndex, bool pressed);
 
     // Message thread: moves every pending pair into the lists given (emptied
     // first) and leaves the queue empty.

@@ -306,6 +306,11 @@ public:
     // controllers. A word of 200 or more does nothing.
     void PARAMETER_CHANGE (int patchParam, int value, bool = false, bool = false, bool = false, bool = false);
 
+    // Message thread. A panel control of word patchParam was pressed (or
+    // released): the host's gesture of its parameter stays open from the
+    // press to the release, however long the control is held still.
+    void panelGesture (int patchParam, bool pressed);
+
     // Any thread; on the audio thread only with updateHost false (then it
     // neither allocates nor waits beyond programDataLock). Selects program
     // 0 to 127 of bank 0 to 7 into the edit buffer, queues
@@ -387,7 +392,8 @@ public:
     void editBufferReplaced() noexcept;
 
     // The rounding of a normalised host value to a raw value: maximum x value
-    // in single precision, to the nearest integer, halves to even.
+    // in single precision, to the nearest integer, halves to even. A value
+    // outside 0 to 1 counts as the nearer end, NaN as 0.
     static int rawFromNormalised (int maximum, float normalisedValue) noexcept;
 
     //==============================================================================

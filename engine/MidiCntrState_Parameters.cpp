@@ -6,7 +6,12 @@
 
 int MidiCntrState::rawFromNormalised (int maximum, float normalisedValue) noexcept
 {
-    const float product = (float) maximum * normalisedValue;
+    // Only 0 to 1 names a raw value; what lies beyond takes the nearer end,
+    // and a value that is not a number (which no caller passes on) the lowest.
+    if (! std::isfinite (normalisedValue))
+        normalisedValue = normalisedValue > 0.0f ? 1.0f : 0.0f;
+
+    const float product = (float) maximum * juce::jlimit (0.0f, 1.0f, normalisedValue);
     const float below = std::floor (product);
     const float fraction = product - below;
     auto raw = (int) below;

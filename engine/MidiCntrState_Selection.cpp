@@ -9,6 +9,14 @@ void MidiCntrState::PARAMETER_CHANGE (int patchParam, int value, bool, bool, boo
     postParameterChange (patchParam, value, HandlerComp::PostOrigin::system);
 }
 
+void MidiCntrState::panelGesture (int patchParam, bool pressed)
+{
+    if (patchParam < 0 || patchParam >= AutoBank::recordWords || handlerComp == nullptr)
+        return;
+
+    handlerComp->SendGesture (patchToHost[patchParam], pressed);
+}
+
 void MidiCntrState::postParameterChange (int patchParam, int value, HandlerComp::PostOrigin origin)
 {
     if (patchParam < 0 || patchParam >= AutoBank::recordWords || handlerComp == nullptr)

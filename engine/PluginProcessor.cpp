@@ -90,6 +90,7 @@ QuilloAudioProcessor::~QuilloAudioProcessor()
 {
     stopTimer();
     waitingValueTimer.stopTimer();
+    selectionPoll.stopTimer();
 
     // Off the message thread (a host unloading on its own thread) the queue,
     // which is destroyed with the controller state right after this, is left
@@ -168,6 +169,9 @@ void QuilloAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     followClockSwitch();
     endHostNotes();
     processing.store (true);
+
+    // A host may hand parameter changes over with no block after them.
+    selectionPoll.startTimer (selectionPollMs);
 }
 
 void QuilloAudioProcessor::releaseResources()
@@ -176,7 +180,12 @@ void QuilloAudioProcessor::releaseResources()
     followClockSwitch();
     endHostNotes();
 
+    selectionPoll.stopTimer();
+
     // A selection the host made after its last block takes effect now.
+    if (const int deferred = deferredSelection.exchange (-1); deferred >= 0)
+        midiCntrState.PROGRAM_MESSAGE (deferred >> 8, deferred & 0xFF, true, false);
+
     if (const int program = pendingProgramParameter.exchange (-1); program >= 0)
         midiCntrState.PROGRAM_MESSAGE (midiCntrState.selectedBank.load(), program, true, false);
 }
@@ -270,16 +279,32 @@ struct SynthesizerValueInFlight
 };
 
 thread_local SynthesizerValueInFlight synthesizerValueInFlight;
+
+// The processor whose drain runs on this thread: what it passes to the host
+// is the plug-in's own, never a value handed back.
+thread_local const QuilloAudioProcessor* drainingProcessor = nullptr;
+
+uint32_t nowMs() noexcept { return juce::Time::getMillisecondCounter(); }
 } // namespace
+
+bool QuilloAudioProcessor::handsBackSynthesizerValue (int index, int raw) noexcept
+{
+    return drainingProcessor != this && synthesizerReports.takeHandBack (index, raw);
+}
 
 void QuilloAudioProcessor::setParameter (int index, float newValue)
 {
     auto& state = midiCntrState;
 
-    if (! juce::isPositiveAndBelow (index, MidiCntrState::numHostParameters) || state.paramMax.isEmpty())
+    // A value that is not a number means nothing.
+    if (! juce::isPositiveAndBelow (index, MidiCntrState::numHostParameters) || state.paramMax.isEmpty()
+        || ! std::isfinite (newValue))
         return;
 
     const int raw = state.rawHostValue (index, newValue);
+
+    if (handsBackSynthesizerValue (index, raw))
+        return;
 
     if (index < MidiCntrState::numSynthHostParameters)
     {
@@ -300,17 +325,17 @@ void QuilloAudioProcessor::setParameter (int index, float newValue)
     {
         state.selectedProgram.store (raw);
 
-        // While the host processes, it hands a block's parameter changes
-        // over one by one before the block, in an order of its own: the
-        // block selects the program once BANK has been taken as well.
-        if (juce::MessageManager::existsAndIsCurrentThread() || ! processing.load())
-            state.PROGRAM_MESSAGE (state.selectedBank.load(), raw, true, false);
-        else
-            pendingProgramParameter.store (raw);
+        if (drainingProcessor != this)
+            hostProgramStep.store ((int64_t) nowMs() << 8 | raw);
+
+        selectHostProgram (raw);
     }
     else if (index == MidiCntrState::bankHostParameter)
     {
         state.selectedBank.store (raw);
+
+        if (drainingProcessor != this)
+            bankFollowsHostProgram();
     }
     else if (index < MidiCntrState::firstAftertouchHostParameter)
     {
@@ -376,6 +401,54 @@ private:
     JUCE_DECLARE_NON_COPYABLE (ProgramDataHold)
 };
 } // namespace
+void QuilloAudioProcessor::selectHostProgram (int program)
+{
+    auto& state = midiCntrState;
+
+    // While the host processes, it hands a block's parameter changes over
+    // one by one before the block, in an order of its own: the block selects
+    // the program once BANK has been taken as well.
+    if (juce::MessageManager::existsAndIsCurrentThread() || ! processing.load())
+    {
+        state.PROGRAM_MESSAGE (state.selectedBank.load(), program, true, false);
+        return;
+    }
+
+    pendingProgramSinceMs.store (nowMs());
+    pendingProgramParameter.store (program);
+}
+
+void QuilloAudioProcessor::bankFollowsHostProgram()
+{
+    // A host that sets PROGRAM and then BANK at one point of its timeline
+    // (or from its own controller) means the program of the new bank, but
+    // the program may have been selected from the old one already: at once
+    // on this thread, or by a block that came in between. A program still
+    // waiting for its block takes the new bank anyway.
+    const auto step = hostProgramStep.load();
+
+    if (step < 0 || nowMs() - (uint32_t) (step >> 8) > selectionStepMs || pendingProgramParameter.load() >= 0)
+        return;
+
+    selectHostProgram ((int) (step & 0xFF));
+}
+
+void QuilloAudioProcessor::takeSelectionsLeftWithoutABlock()
+{
+    auto& state = midiCntrState;
+
+    // The older of the two first, so the newer selection stands.
+    if (const int deferred = deferredSelection.exchange (-1); deferred >= 0)
+        state.PROGRAM_MESSAGE (deferred >> 8, deferred & 0xFF, true, false);
+
+    // A block, when one comes, takes a program with the changes handed over
+    // with it; this takes one that no block followed.
+    if (pendingProgramParameter.load() < 0 || nowMs() - pendingProgramSinceMs.load() < handOverGraceMs)
+        return;
+
+    if (const int program = pendingProgramParameter.exchange (-1); program >= 0)
+        state.PROGRAM_MESSAGE (state.selectedBank.load(), program, true, false);
+}
 
 void QuilloAudioProcessor::setSynthParameter (int index, int raw)
 {
@@ -527,6 +600,8 @@ void QuilloAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster* sour
 
     queue->takePending (drainedValues, drainedIndices, drainedOrigins);
 
+    const auto* outerDrain = std::exchange (drainingProcessor, this);
+
     for (int i = 0; i < drainedValues.size(); ++i)
     {
         const auto index = i < drainedIndices.size() ? drainedIndices.getUnchecked (i) : 0;
@@ -543,12 +618,23 @@ void QuilloAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster* sour
             continue;
 
         auto& gestureOpen = gestureActive[(size_t) index];
+        const auto origin = drainedOrigins[i];
+
+        if (origin == HandlerComp::PostOrigin::panelPress || origin == HandlerComp::PostOrigin::panelRelease)
+        {
+            takePanelGesture (index, origin == HandlerComp::PostOrigin::panelPress);
+            continue;
+        }
 
         if (gestureOpen == 0)
         {
             gestureOpen = 1;
             beginParameterChangeGesture (index);
         }
+
+        // What the host is told of the synthesizer may come back with a
+        // later block: it is known again then.
+        synthesizerReports.reported (index, fromSynthesizer ? midiCntrState.rawHostValue (index, value) : -1);
 
         if (index >= MidiCntrState::programHostParameter)
         {
@@ -577,10 +663,44 @@ void QuilloAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster* sour
             setParameterNotifyingHost (index, value);
             synthesizerValueInFlight = {};
 
-            if (gestureOpen != 0)
+            // A gesture a panel control holds ends with its release.
+            if (gestureOpen != 0 && panelHolds[(size_t) index] == 0)
                 pendingGestureEnds.add ((uint16_t) index);
 
             startTimer (gestureEndDelayMs);
+        }
+    }
+
+    drainingProcessor = outerDrain;
+}
+
+void QuilloAudioProcessor::takePanelGesture (int index, bool pressed)
+{
+    // Only the panel's parameters have controls to hold.
+    if (! juce::isPositiveAndBelow (index, MidiCntrState::numSynthHostParameters))
+        return;
+
+    auto& gestureOpen = gestureActive[(size_t) index];
+    auto& held = panelHolds[(size_t) index];
+
+    if (pressed)
+    {
+        held = 1;
+
+        if (gestureOpen == 0)
+        {
+            gestureOpen = 1;
+            beginParameterChangeGesture (index);
+        }
+    }
+    else if (held != 0)
+    {
+        held = 0;
+
+        if (gestureOpen != 0)
+        {
+            gestureOpen = 0;
+            endParameterChangeGesture (index);
         }
     }
 }
@@ -591,7 +711,7 @@ void QuilloAudioProcessor::timerCallback()
     // count, so gestures end only after a pause of a whole period.
     for (const auto index : pendingGestureEnds)
     {
-        if (gestureActive[index] != 0)
+        if (gestureActive[index] != 0 && (index >= panelHolds.size() || panelHolds[index] == 0))
         {
             gestureActive[index] = 0;
             endParameterChangeGesture (index);

@@ -4,6 +4,7 @@
 #include "engine/HostSysExRelay.h"
 #include "engine/MidiCntrState.h"
 #include "engine/StateChunks.h"
+#include "engine/SynthesizerReports.h"
 #include "engine/ZQ_MidiClock.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -132,6 +133,9 @@ public:
     // the next such value or the processor's timer takes it into the edit
     // buffer and sends its controllers, unless something newer replaced the
     // word first (a program, the synthesizer's own knob), which then stands.
+    //
+    // A value that is not a number is ignored and any other is taken within
+    // 0 to 1.
     void setParameter (int index, float newValue) override;
 
     // Any thread, the audio thread included; never waits off the message
@@ -258,24 +262,62 @@ private:
     std::unique_ptr<HostSysExRelay> sysExRelay;
    #endif
 
-    // Audio thread. A program selection from the host (its MIDI or its
-    // PROGRAM parameter) that found the program data busy; the next block
-    // tries again.
-    struct DeferredSelection
-    {
-        int bank = 0;
-        int program = 0;
-        bool pending = false;
-    };
-
-    DeferredSelection deferredSelection;
+    // A program selection from the host (its MIDI or its PROGRAM parameter)
+    // that found the program data busy on the audio thread, as bank << 8 |
+    // program, -1 for none. The next block tries again, or the message
+    // thread takes it if no block comes first.
+    std::atomic<int> deferredSelection { -1 };
 
     // The program the host's PROGRAM parameter selected off the message
     // thread (in the audio callback, where a host hands over a block's
-    // parameter changes), -1 for none. The block selects it once all of its
-    // parameter changes are in, so BANK and PROGRAM set at one point select
-    // the same program in either order.
+    // parameter changes), -1 for none, and when. The block selects it once
+    // all of its parameter changes are in, so BANK and PROGRAM set at one
+    // point select the same program in either order. A host that hands its
+    // changes over without a block (a parameter flush) leaves it to the
+    // message thread, which takes it once the changes had time to come in.
     std::atomic<int> pendingProgramParameter { -1 };
+    std::atomic<uint32_t> pendingProgramSinceMs { 0 };
+    static constexpr uint32_t handOverGraceMs = 5;
+
+    // The last program the host's PROGRAM parameter set, and when, as
+    // time << 8 | program; -1 for none. A BANK that follows it within one
+    // step of the host's (its calls spread over threads, with a block in
+    // between or none) selects the program again from the new bank.
+    std::atomic<int64_t> hostProgramStep { -1 };
+    static constexpr uint32_t selectionStepMs = 50;
+
+    // Any thread: the host's PROGRAM parameter selects program from the
+    // selected bank, at once or by the next block (see pendingProgramParameter).
+    void selectHostProgram (int program);
+
+    // Any thread: the host's BANK parameter has changed the selected bank.
+    void bankFollowsHostProgram();
+
+    // Message thread, while processing: the selections no block took.
+    void takeSelectionsLeftWithoutABlock();
+
+    struct SelectionPoll : juce::Timer
+    {
+        explicit SelectionPoll (QuilloAudioProcessor& p) : processor (p) {}
+        void timerCallback() override { processor.takeSelectionsLeftWithoutABlock(); }
+        QuilloAudioProcessor& processor;
+    };
+
+    static constexpr int selectionPollMs = 10;
+
+    // The values reported to the host from the synthesizer, which the host
+    // hands back with a later block: they change nothing when they return.
+    SynthesizerReports synthesizerReports;
+
+    // Any thread. Whether this value, set on the host's behalf, only returns
+    // what the plug-in itself reported from the synthesizer; the plug-in's
+    // own notifications never do.
+    bool handsBackSynthesizerValue (int index, int raw) noexcept;
+
+    // Message thread: a panel control holds the gesture of a parameter 0 to
+    // 55 open from its press to its release; the gesture timer leaves it.
+    std::array<uint8_t, MidiCntrState::numSynthHostParameters> panelHolds {};
+    void takePanelGesture (int index, bool pressed);
 
     // Between prepareToPlay and releaseResources: the host calls processBlock.
     std::atomic<bool> processing { false };
@@ -326,6 +368,9 @@ private:
     juce::Array<float> drainedValues;
     juce::Array<int> drainedIndices;
     juce::Array<HandlerComp::PostOrigin> drainedOrigins;
+
+    // Last, so it stops before anything it reads goes.
+    SelectionPoll selectionPoll { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuilloAudioProcessor)
 };

@@ -131,8 +131,8 @@ void QuilloAudioProcessor::takeHostSelections (double blockStartMs)
 {
     // The selection that waited for the program data first, then the one
     // the host's PROGRAM parameter made since the last block.
-    if (deferredSelection.pending)
-        selectProgramFromHost (deferredSelection.bank, deferredSelection.program, 0, blockStartMs);
+    if (const int deferred = deferredSelection.exchange (-1); deferred >= 0)
+        selectProgramFromHost (deferred >> 8, deferred & 0xFF, 0, blockStartMs);
 
     if (const int program = pendingProgramParameter.exchange (-1); program >= 0)
         selectProgramFromHost (midiCntrState.selectedBank.load(), program, 0, blockStartMs);
@@ -413,11 +413,11 @@ void QuilloAudioProcessor::selectProgramFromHost (int bank, int program, int sam
 
     if (! programScope.isLocked())
     {
-        deferredSelection = { bank, program, true };
+        deferredSelection.store (bank << 8 | (program & 0xFF));
         return;
     }
 
-    deferredSelection.pending = false;
+    deferredSelection.store (-1);
     auto& state = midiCntrState;
 
     if (! MidiCntrState::isValidBank (bank) || ! AutoBank::isValidSlot (program))
@@ -501,11 +501,11 @@ void QuilloAudioProcessor::selectProgramFromHost (int bank, int program, int, do
 
     if (! programScope.isLocked())
     {
-        deferredSelection = { bank, program, true };
+        deferredSelection.store (bank << 8 | (program & 0xFF));
         return;
     }
 
-    deferredSelection.pending = false;
+    deferredSelection.store (-1);
     midiCntrState.PROGRAM_MESSAGE (bank, program, true, false);
 }
 

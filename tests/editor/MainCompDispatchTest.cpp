@@ -16,14 +16,13 @@ TEST_F (MainCompDispatch, aFrontPanelKnobDragReachesTheHostAndTheSynthesizer)
 {
     auto& cutoff = *hub->editorPanel->controls[32];   // Filter Cutoff, host parameter 15
 
-    // Gesture start and end are the control's own business.
     request (cutoff, ZelCont::gestureStart);
-    EXPECT_TRUE (state.handlerComp->pendingIndices.isEmpty());
+    passAutomationToHost();
+    EXPECT_TRUE (host.valuesOf (15).empty());
 
     request (cutoff, ZelCont::valueRequest, 201);
     EXPECT_EQ (cutoff.currentValue, 201);
     EXPECT_EQ (cutoff.text, ParDes::SndParDes (cutoff.displayCode, 201));
-    ASSERT_EQ (state.handlerComp->pendingIndices, juce::Array<int> { 15 });
 
     passAutomationToHost();
     EXPECT_EQ (host.valuesOf (15), std::vector<float> { 201.0f / 255.0f });
@@ -32,7 +31,68 @@ TEST_F (MainCompDispatch, aFrontPanelKnobDragReachesTheHostAndTheSynthesizer)
     EXPECT_EQ (editBuffer()[32], 201 << 8);
 
     request (cutoff, ZelCont::gestureEnd);
-    EXPECT_TRUE (state.handlerComp->pendingIndices.isEmpty());
+    passAutomationToHost();
+    EXPECT_EQ (host.events.back().kind, 'e');
+    EXPECT_EQ (host.valuesOf (15).size(), 1u);
+}
+
+TEST_F (MainCompDispatch, oneDragIsOneHostGestureHoweverLongTheKnobIsHeldStill)
+{
+    const auto gestures = [this] (int index)
+    {
+        std::vector<char> kinds;
+
+        for (const auto& e : host.events)
+            if (e.index == index && e.kind != 'v')
+                kinds.push_back (e.kind);
+
+        host.events.clear();
+        return kinds;
+    };
+
+    struct Case
+    {
+        const char* name;
+        ZelCont* control;
+        int hostIndex;
+        std::function<void (int)> drag;   // one value of the drag
+    };
+
+    auto& touch = *hub->editorPanel->touchSurface;
+    const Case cases[] = {
+        { "Filter Cutoff", hub->editorPanel->controls[32], 15,
+          [&] (int v) { request (*hub->editorPanel->controls[32], ZelCont::valueRequest, v); } },
+        { "Touch X", &touch.xControl, 52, [&] (int v) { request (touch.xControl, ZelCont::valueRequest, v); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        host.events.clear();
+        request (*c.control, ZelCont::gestureStart);
+        passAutomationToHost();
+
+        // Values with pauses longer than the gesture timer between them: the
+        // mouse is still down, so the host's gesture stays open.
+        for (const int v : { 11, 40, 41 })
+        {
+            c.drag (v);
+            passAutomationToHost();
+            processor.timerCallback();
+        }
+
+        EXPECT_EQ (gestures (c.hostIndex), std::vector<char> { 'b' }) << c.name;
+
+        request (*c.control, ZelCont::gestureEnd);
+        passAutomationToHost();
+        EXPECT_EQ (gestures (c.hostIndex), std::vector<char> { 'e' }) << c.name;
+    }
+
+    // The synthesizer's knobs have no press or release: the pause ends theirs.
+    state.handleIncomingMidiMessage (nullptr, juce::MidiMessage::controllerEvent (1, 19, 30));
+    state.handleIncomingMidiMessage (nullptr, juce::MidiMessage::controllerEvent (1, 51, 0));
+    passAutomationToHost();
+    processor.timerCallback();
+    EXPECT_EQ (gestures (15), (std::vector<char> { 'b', 'e' }));
 }
 
 TEST_F (MainCompDispatch, switchesWheelStepsAndValueMenusTakeTheOrdinaryRoad)
@@ -327,9 +387,10 @@ TEST_F (MainCompDispatch, touchSurfaceValuesBecomeHostAutomation)
     auto& touch = *hub->editorPanel->touchSurface;
     request (touch.yControl, ZelCont::valueRequest, 100);
     request (touch.xControl, ZelCont::gestureStart, 5);
+    passAutomationToHost();
 
-    ASSERT_EQ (state.handlerComp->pendingIndices, juce::Array<int> { 53 });
-    EXPECT_FLOAT_EQ (state.handlerComp->pendingValues[0], 100.0f / 127.0f);
+    EXPECT_EQ (host.valuesOf (53), std::vector<float> { 100.0f / 127.0f });
+    EXPECT_TRUE (host.valuesOf (52).empty());
 }
 
 TEST_F (MainCompDispatch, theLockLedAndTheBankPanelsOkButton)

@@ -191,9 +191,10 @@ TEST_F (LiveControl, aKnobOnTheSynthesizerBecomesHostAutomationInsideAGestureAnd
     EXPECT_EQ (pluginEditBuffer(), SimulatedSynth::normalised (SimulatedSynth::toRecord (state.banks[0]->getSlotRecord (12))));
     EXPECT_TRUE (takeSentToSynth().empty());
 
-    // A host value after the synthesizer's own change still goes out.
-    processor.setParameter (15, 150.0f / 255.0f);
-    EXPECT_EQ (takeSentToSynth(), (std::vector<std::vector<uint8_t>> { { 0xB0, 19, 75 }, { 0xB0, 51, 0 } }));
+    // A host value after the synthesizer's own change still goes out (one
+    // that only returns what the synthesizer reported would not).
+    processor.setParameter (15, 160.0f / 255.0f);
+    EXPECT_EQ (takeSentToSynth(), (std::vector<std::vector<uint8_t>> { { 0xB0, 19, 80 }, { 0xB0, 51, 0 } }));
 }
 
 TEST_F (LiveControl, recvFillsTheEditBufferFromTheSynthesizer)

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 using quillo::test::ConnectedProcessor;
 using quillo::test::SimulatedSynth;
@@ -216,6 +218,48 @@ TEST_F (ParameterChanges, hostParametersFrom56)
     set (314, 1.0f);
     EXPECT_TRUE (connected.takeSent().empty());
     EXPECT_EQ (processor.controllerValues[314].load(), 127);
+}
+
+TEST_F (ParameterChanges, valuesBeyondZeroToOneTakeTheNearerEndAndValuesThatAreNoNumberAreIgnored)
+{
+    constexpr float infinity = std::numeric_limits<float>::infinity();
+
+    struct Case
+    {
+        float value;
+        float readBack;   // below 0: the parameter keeps its value
+    };
+
+    const Case cases[] = { { 1.5f, 1.0f }, { -0.5f, 0.0f }, { std::nanf (""), -1.0f }, { infinity, -1.0f }, { -infinity, -1.0f } };
+
+    // A word, a six-position selector, a touch value, PROGRAM, BANK, a
+    // controller, an aftertouch, pitch bend and channel pressure.
+    for (const int index : { 15, 36, 52, 56, 89, 64, 245, 313, 314 })
+    {
+        for (const auto& c : cases)
+        {
+            set (index, 0.6f);
+            const float before = processor.getParameter (index);
+            connected.takeSent();
+            connected.takeCodes();
+
+            set (index, c.value);
+
+            if (c.readBack < 0.0f)
+            {
+                EXPECT_EQ (processor.getParameter (index), before) << "parameter " << index << " set to " << c.value;
+                EXPECT_TRUE (connected.takeSent().empty()) << "parameter " << index << " set to " << c.value;
+                EXPECT_TRUE (connected.takeCodes().isEmpty()) << "parameter " << index << " set to " << c.value;
+            }
+            else
+            {
+                EXPECT_FLOAT_EQ (processor.getParameter (index), c.readBack) << "parameter " << index << " set to " << c.value;
+            }
+
+            EXPECT_TRUE (MidiCntrState::isValidBank (state.selectedBank.load())) << "parameter " << index << " set to " << c.value;
+            EXPECT_TRUE (AutoBank::isValidSlot (state.selectedProgram.load())) << "parameter " << index << " set to " << c.value;
+        }
+    }
 }
 
 TEST_F (ParameterChanges, withNoOutputOpenEveryChangeStillReachesTheEditBufferAndTheEditor)

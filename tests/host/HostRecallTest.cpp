@@ -1,8 +1,5 @@
 #include "HostFixture.h"
-
-#include <dlfcn.h>
-
-#include <functional>
+#include "HostRig.h"
 
 // A project reopens as the user left it, as a DAW sees it through the VST3
 // wrapper: every host parameter reads back what was saved, in either build
@@ -246,81 +243,10 @@ TEST (HostRecall, processedAndBypassedAudioComeOutWithTheLatencyItReports)
 }
 
 //==============================================================================
-namespace
-{
-// The rig bundle's own functions, reached through its library.
-class Rig
-{
-public:
-    Rig()
-    {
-        library = dlopen (QUILLO_RIG_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-
-        if (library == nullptr)
-            return;
-
-        start = reinterpret_cast<void (*)()> (dlsym (library, "quilloRigStart"));
-        stop = reinterpret_cast<void (*)()> (dlsym (library, "quilloRigStop"));
-        send = reinterpret_cast<void (*) (const uint8_t*, int)> (dlsym (library, "quilloRigSend"));
-        waitForMessages = reinterpret_cast<bool (*) (int)> (dlsym (library, "quilloRigWaitForMessages"));
-        takeReceivedInto = reinterpret_cast<int (*) (uint8_t*, int)> (dlsym (library, "quilloRigTakeReceived"));
-
-        if (start != nullptr)
-            start();
-    }
-
-    ~Rig()
-    {
-        if (stop != nullptr)
-            stop();
-
-        if (library != nullptr)
-            dlclose (library);
-    }
-
-    bool isReady() const { return start != nullptr && stop != nullptr && send != nullptr && waitForMessages != nullptr && takeReceivedInto != nullptr; }
-
-    std::vector<std::vector<uint8_t>> takeReceived()
-    {
-        std::vector<uint8_t> buffer (65536);
-        const int size = takeReceivedInto (buffer.data(), (int) buffer.size());
-        std::vector<std::vector<uint8_t>> messages;
-
-        for (int at = 0; at < size; at += 1 + buffer[(size_t) at])
-            messages.emplace_back (buffer.begin() + at + 1, buffer.begin() + at + 1 + buffer[(size_t) at]);
-
-        return messages;
-    }
-
-    void (*start)() = nullptr;
-    void (*stop)() = nullptr;
-    void (*send) (const uint8_t*, int) = nullptr;
-    bool (*waitForMessages) (int) = nullptr;
-    int (*takeReceivedInto) (uint8_t*, int) = nullptr;
-
-private:
-    void* library = nullptr;
-};
-
-// Runs the host's message loop until the condition holds, for at most two seconds.
-bool pumpUntil (const std::function<bool()>& condition)
-{
-    for (int i = 0; i < 200 && ! condition(); ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-
-    return condition();
-}
-} // namespace
-
 TEST (HostRig, bankHSelectedOnTheSynthesizerIsTheBankTheHostsNextProgramSelects)
 {
-    Rig rig;
+    quillo::host::Rig rig;
     ASSERT_TRUE (rig.isReady()) << dlerror();
-
-    // The saved ports are the synthesizer's.
-    const auto settings = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("QuilloSettings");
-    ASSERT_TRUE (settings.createDirectory());
-    ASSERT_TRUE (settings.getChildFile ("tqplports.dat").replaceWithData ("Talisar\x0fTalisar\x10NONE\x11", 18));
 
     {
         auto instance = quillo::host::createInstance (QUILLO_RIG_VST3);
@@ -330,9 +256,8 @@ TEST (HostRig, bankHSelectedOnTheSynthesizerIsTheBankTheHostsNextProgramSelects)
 
         // The synthesizer selects bank H; the host hears of it and, with the
         // transport stopped, hands the value back with the next block.
-        const uint8_t bankH[] = { 0xB0, 32, 7 };
-        rig.send (bankH, 3);
-        EXPECT_TRUE (pumpUntil ([bank] { return bank->getValue() > 0.5f; }));
+        rig.send ({ 0xB0, 32, 7 });
+        EXPECT_TRUE (quillo::host::pumpUntil ([bank] { return bank->getValue() > 0.5f; }));
         EXPECT_LE (bank->getValue(), 1.0f);
         processOneBlock (*instance);
         rig.takeReceived();
@@ -347,8 +272,6 @@ TEST (HostRig, bankHSelectedOnTheSynthesizerIsTheBankTheHostsNextProgramSelects)
 
         instance->releaseResources();
     }
-
-    settings.deleteRecursively();
 }
 
 TEST (HostRig, notesTheHostStillHoldsAreReleasedOnTheirOwnChannelsWhenItStopsProcessingOrBypasses)

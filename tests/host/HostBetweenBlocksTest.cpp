@@ -1,0 +1,152 @@
+#include "HostRig.h"
+#include "PlainVst3Host.h"
+
+#include <memory>
+
+// What a VST3 host does between and around the blocks, through the real
+// wrapper in either build, with the synthesizer on the rig's devices: the
+// values the plug-in reported handed back in later process calls, program
+// and bank set from the host's controller, and a parameter flush that
+// processes no audio.
+
+using quillo::host::PlainVst3Host;
+using quillo::host::Rig;
+using quillo::host::RigBundle;
+using Bytes = Rig::Bytes;
+
+namespace
+{
+constexpr PlainVst3Host::ParamID programParameter = 56;
+constexpr PlainVst3Host::ParamID bankParameter = 89;
+
+Bytes selection (int bank, int program)
+{
+    return { { 0xB0, 0x00, 0x00 }, { 0xB0, 0x20, (uint8_t) bank }, { 0xC0, (uint8_t) program } };
+}
+
+class BetweenBlocks : public ::testing::TestWithParam<RigBundle>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (rig.isReady()) << dlerror();
+        host = std::make_unique<PlainVst3Host> (GetParam().path);
+        ASSERT_TRUE (host->isReady());
+    }
+
+    void TearDown() override { host.reset(); }
+
+    // The channel messages the synthesizer receives until the last of them
+    // are these (or nothing more comes).
+    Bytes receiveThrough (const Bytes& expectedLast) { return Rig::channelMessages (rig.receiveThrough (expectedLast)); }
+
+    // As a DAW starts: processing on, one block, and nothing of it kept.
+    void startProcessing()
+    {
+        host->activate();
+        host->process ({});
+        rig.takeReceived();
+    }
+
+    // What the synthesizer sends, and what the plug-in reported of it.
+    std::vector<PlainVst3Host::Change> synthesizerSends (const Bytes& messages)
+    {
+        for (const auto& message : messages)
+            rig.send (message);
+
+        EXPECT_TRUE (host->waitForEdits (1));
+        return host->takeEdits();
+    }
+
+    Rig rig { GetParam().library };
+    std::unique_ptr<PlainVst3Host> host;
+};
+} // namespace
+
+TEST_P (BetweenBlocks, theSynthesizersOwnMovesHandedBackLaterChangeNothingWhileTheHostsOwnValuesStillDo)
+{
+    struct Case
+    {
+        const char* name;
+        PlainVst3Host::ParamID parameter;
+        Bytes first, movedOn;   // the synthesizer's knob, then where it moved on to
+        double hostValue;       // a value the host sets itself
+        Bytes sentForHostValue;
+    };
+
+    const Case cases[] = {
+        { "Filter Cutoff", 15, { { 0xB0, 19, 25 }, { 0xB0, 51, 0 } }, { { 0xB0, 19, 60 }, { 0xB0, 51, 0 } },
+          200.0 / 255.0, { { 0xB0, 19, 100 }, { 0xB0, 51, 0 } } },
+        { "MOD WHEEL", 58, { { 0xB0, 1, 32 } }, { { 0xB0, 1, 80 } }, 100.0 / 127.0, { { 0xB0, 1, 100 } } },
+        { "PITCHBEND", 313, { { 0xE0, 0, 64 } }, { { 0xE0, 0, 80 } }, 4096.0 / 16383.0, { { 0xE0, 0, 32 } } },
+    };
+
+    startProcessing();
+
+    for (const auto& c : cases)
+    {
+        const auto first = synthesizerSends (c.first);
+        const auto movedOn = synthesizerSends (c.movedOn);
+        const auto shown = host->valueText (c.parameter);
+
+        // The host hands every value it was told back, each in a later block.
+        host->process (first);
+        EXPECT_EQ (host->valueText (c.parameter), shown) << c.name;
+        host->process (movedOn);
+
+        // Only the host's own value reaches the synthesizer.
+        host->process ({ { c.parameter, c.hostValue } });
+        EXPECT_EQ (receiveThrough (c.sentForHostValue), c.sentForHostValue) << c.name;
+    }
+}
+
+TEST_P (BetweenBlocks, bankSetRightAfterProgramFromTheControllerSelectsFromTheNewBank)
+{
+    // The controller applies each value at once with the transport stopped,
+    // whether or not the host processes, and a block may come in between.
+    enum class Start { notProcessing, processing, blockInBetween };
+
+    for (const auto start : { Start::notProcessing, Start::processing, Start::blockInBetween })
+    {
+        // A program of its own each time, so nothing an earlier instance
+        // sent is taken for this one's.
+        const int program = 5 + (int) start;
+        SCOPED_TRACE ((int) start);
+        host = std::make_unique<PlainVst3Host> (GetParam().path);
+        ASSERT_TRUE (host->isReady());
+
+        if (start != Start::notProcessing)
+            startProcessing();
+
+        host->setParamNormalized (programParameter, program / 127.0);
+
+        if (start == Start::blockInBetween)
+            host->process ({});
+
+        host->setParamNormalized (bankParameter, 2.0 / 6.0);
+
+        const auto received = receiveThrough (selection (2, program));
+        ASSERT_GE (received.size(), 3u);
+        EXPECT_EQ (Bytes (received.end() - 3, received.end()), selection (2, program));
+        EXPECT_TRUE (host->valueText (programParameter).startsWith ("C:00" + juce::String (program + 1)));
+    }
+}
+
+TEST_P (BetweenBlocks, aProgramHandedOverByAParameterFlushIsSelectedWithoutABlock)
+{
+    startProcessing();
+
+    // A flush: the queued changes and no audio buffers at all.
+    host->process ({ { programParameter, 5.0 / 127.0 } }, 0);
+    EXPECT_EQ (receiveThrough (selection (0, 5)), selection (0, 5));
+
+    // Program and bank in one flush select the same program in either order.
+    host->process ({ { programParameter, 9.0 / 127.0 }, { bankParameter, 2.0 / 6.0 } }, 0);
+    EXPECT_EQ (receiveThrough (selection (2, 9)), selection (2, 9));
+
+    host->process ({ { bankParameter, 3.0 / 6.0 }, { programParameter, 11.0 / 127.0 } }, 0);
+    EXPECT_EQ (receiveThrough (selection (3, 11)), selection (3, 11));
+    EXPECT_TRUE (host->valueText (programParameter).startsWith ("D:012"));
+}
+
+INSTANTIATE_TEST_SUITE_P (BothBuilds, BetweenBlocks, ::testing::ValuesIn (quillo::host::bothRigs), quillo::host::rigLabel);
