@@ -276,7 +276,7 @@ TEST (HostRig, bankHSelectedOnTheSynthesizerIsTheBankTheHostsNextProgramSelects)
 
 TEST (HostRig, notesTheHostStillHoldsAreReleasedOnTheirOwnChannelsWhenItStopsProcessingOrBypasses)
 {
-    Rig rig;
+    quillo::host::Rig rig;
     ASSERT_TRUE (rig.isReady()) << dlerror();
 
     const auto settings = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("QuilloSettings");
