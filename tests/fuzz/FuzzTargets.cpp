@@ -268,6 +268,7 @@ protected:
             return false;
 
         runReturnBank = synthesizerBank;
+        bankSelectedDuringRun = false;
         const bool ofEveryBank = mode == TransferRun::receiveAllBanks || mode == TransferRun::transmitAllBanks;
 
         for (int runBank = bank; runBank <= (ofEveryBank ? MidiCntrState::lastReceivedBank : bank); ++runBank)
@@ -278,14 +279,16 @@ protected:
     }
 
     // After any end: the run is over, the transfer fields are idle, and the
-    // synthesizer is back on the bank it had when the run began.
+    // synthesizer is back on the bank it had when the run began, unless a
+    // bank was selected while it ran: that selection stands.
     void checkRunEnded()
     {
         check (! state.transferRun->isActive(), "the run has ended");
         check (! state.transferRunning.load() && ! state.bankReceiving.load() && state.transferMode.load() == TransferRun::noTransfer
                    && ! state.timedJobActive,
                "an ended run leaves the transfer fields idle");
-        check (state.selectedBank.load() == runReturnBank, "an ended run selects the bank the synthesizer had when it began");
+        check (bankSelectedDuringRun || state.selectedBank.load() == runReturnBank,
+               "an ended run selects the bank the synthesizer had when it began");
     }
 
     // The slot of program in each of the eight banks, where a stored
@@ -304,6 +307,9 @@ protected:
 
     void handIn (const juce::MidiMessage& message)
     {
+        if (message.isControllerOfType (ControllerMap::bankSelectLsb) && state.transferRun->isActive())
+            bankSelectedDuringRun = true;
+
         noteSelectedBank();
         state.handleIncomingMidiMessage (nullptr, message);
         noteSelectedBank();
@@ -320,6 +326,7 @@ protected:
     ProgramSnapshot pristine;
     DumpMaker dumps;
     int runReturnBank = 0;
+    bool bankSelectedDuringRun = false;
 
 private:
     // The framework's reassembly hands its messages over here.
@@ -535,7 +542,11 @@ private:
 // A run's answer fills the slot it was asked for, in the bank the run works
 // on, whatever the synthesizer selected meanwhile; an answer to a cancelled
 // run's request is dropped; a stored program nobody asked for fills its slot
-// of the bank the synthesizer is on. Nothing else changes a program.
+// of the bank the synthesizer is on. Nothing else changes a program. The run
+// knows only the program it asked for last: a selection seen while it waits
+// makes that answer doubtful, so it is dropped and asked for again, and a
+// cancelled request's answer that names the program the run waits for is
+// taken as cancelled and the program asked for again.
 class BankReceive final : public EngineTarget
 {
 public:
@@ -545,6 +556,9 @@ public:
         resetState (in.byte() >> 4);
         expected = pristine.banks;
         requests.clear();
+        cancelledPrograms.clear();
+        asked = -1;
+        inDoubt = false;
         running = false;
         numDumps = 0;
 
@@ -559,7 +573,7 @@ public:
                 case 1: sendUnasked (n & 0x7F); break;
                 case 2: cancel(); break;
                 case 3: start (n); break;
-                case 4: handIn (juce::MidiMessage::controllerEvent (state.midiChannel.load(), ControllerMap::bankSelectLsb, n & 0x7F)); break;
+                case 4: handInSelection (juce::MidiMessage::controllerEvent (state.midiChannel.load(), ControllerMap::bankSelectLsb, n & 0x7F)); break;
                 case 5: handIn (juce::MidiMessage::programChange (state.midiChannel.load(), n & 0x7F)); break;
                 case 6: tick (n + 1); break;
                 default: sendChannelMessage (n, in); break;
@@ -579,8 +593,19 @@ private:
     {
         int bank;
         int program;
-        bool ofACancelledRun;
     };
+
+    bool receiving() const noexcept
+    {
+        return running && (runMode == TransferRun::receiveOneBank || runMode == TransferRun::receiveAllBanks);
+    }
+
+    void ask (int bank, int program)
+    {
+        requests.push_back ({ bank, program });
+        asked = program;
+        inDoubt = false;
+    }
 
     void start (int n)
     {
@@ -602,7 +627,7 @@ private:
         runMode = mode;
 
         if (mode == TransferRun::receiveOneBank || mode == TransferRun::receiveAllBanks)
-            requests.push_back ({ bank, 0, false });
+            ask (bank, 0);
     }
 
     void cancel()
@@ -615,12 +640,18 @@ private:
             return;
         }
 
+        if (receiving() && asked >= 0)
+        {
+            if (cancelledPrograms.size() == maxCancelled)
+                cancelledPrograms.pop_front();
+
+            cancelledPrograms.push_back (asked);
+        }
+
         state.transferRun->cancel();
         running = false;
+        asked = -1;
         checkRunEnded();
-
-        if (! requests.empty())
-            requests.back().ofACancelledRun = true;
     }
 
     void answer (int count)
@@ -632,11 +663,35 @@ private:
             const auto dump = dumps.make (request.program);
             ++numDumps;
 
-            if (request.ofACancelledRun)
+            if (const auto cancelled = std::find (cancelledPrograms.begin(), cancelledPrograms.end(), request.program);
+                cancelled != cancelledPrograms.end())
             {
+                cancelledPrograms.erase (cancelledPrograms.begin(), cancelled + 1);
                 const auto before = slotsOf (request.program);
                 handIn (dump.message);
                 check (slotsOf (request.program) == before, "the answer to a cancelled run's request is dropped");
+
+                if (receiving() && request.program == asked)
+                    ask (request.bank, request.program);
+
+                continue;
+            }
+
+            if (! receiving() || request.program != asked)
+            {
+                // The run has moved on: an answer to a request asked again.
+                storeUnasked (request.program, dump);
+                continue;
+            }
+
+            cancelledPrograms.clear();
+
+            if (inDoubt)
+            {
+                const auto before = slotsOf (request.program);
+                handIn (dump.message);
+                check (slotsOf (request.program) == before, "an answer that may come from another bank is dropped");
+                ask (request.bank, request.program);
                 continue;
             }
 
@@ -647,18 +702,29 @@ private:
 
             if (request.program < AutoBank::numSlots - 1)
             {
-                requests.push_back ({ request.bank, request.program + 1, false });
+                ask (request.bank, request.program + 1);
             }
             else if (runMode == TransferRun::receiveAllBanks && request.bank < MidiCntrState::lastReceivedBank)
             {
-                requests.push_back ({ request.bank + 1, 0, false });
+                ask (request.bank + 1, 0);
             }
             else
             {
                 running = false;
+                asked = -1;
                 checkRunEnded();
             }
         }
+    }
+
+    // A bank select from the synthesizer, on any channel, while a receive
+    // waits for an answer.
+    void handInSelection (const juce::MidiMessage& message)
+    {
+        if (receiving() && asked >= 0 && message.isControllerOfType (ControllerMap::bankSelectLsb) && state.handlerComp != nullptr)
+            inDoubt = true;
+
+        handIn (message);
     }
 
     void sendUnasked (int program)
@@ -667,9 +733,15 @@ private:
             if (request.program == program)
                 return;
 
-        const int bank = state.selectedBank.load();
         const auto dump = dumps.make (program);
         ++numDumps;
+        storeUnasked (program, dump);
+    }
+
+    template <typename Dump>
+    void storeUnasked (int program, const Dump& dump)
+    {
+        const int bank = state.selectedBank.load();
         handIn (dump.message);
 
         if (MidiCntrState::isValidBank (bank))
@@ -682,7 +754,7 @@ private:
     void sendChannelMessage (int n, InputBytes& in)
     {
         const uint8_t bytes[] = { (uint8_t) (0x80 + n % 0x70), (uint8_t) (in.byte() & 0x7F), (uint8_t) (in.byte() & 0x7F) };
-        handIn (juce::MidiMessage (bytes, juce::MidiMessage::getMessageLengthFromFirstByte (bytes[0])));
+        handInSelection (juce::MidiMessage (bytes, juce::MidiMessage::getMessageLengthFromFirstByte (bytes[0])));
     }
 
     void tick (int count)
@@ -735,6 +807,10 @@ private:
 
     std::vector<juce::MemoryBlock> expected;
     std::deque<Request> requests;   // what the synthesizer has yet to answer, the oldest first
+    static constexpr size_t maxCancelled = 8;
+    std::deque<int> cancelledPrograms;   // the run's last request at each CANCEL, as long as the run remembers them
+    int asked = -1;                      // the program the running receive waits for
+    bool inDoubt = false;                // a bank was selected while it waited
     bool running = false;
     int runMode = TransferRun::noTransfer;
     int numDumps = 0;
