@@ -604,6 +604,7 @@ private:
     {
         requests.push_back ({ bank, program });
         asked = program;
+        askedBank = bank;
         inDoubt = false;
     }
 
@@ -672,7 +673,7 @@ private:
                 check (slotsOf (request.program) == before, "the answer to a cancelled run's request is dropped");
 
                 if (receiving() && request.program == asked)
-                    ask (request.bank, request.program);
+                    ask (askedBank, request.program);
 
                 continue;
             }
@@ -810,6 +811,7 @@ private:
     static constexpr size_t maxCancelled = 8;
     std::deque<int> cancelledPrograms;   // the run's last request at each CANCEL, as long as the run remembers them
     int asked = -1;                      // the program the running receive waits for
+    int askedBank = 0;                   // and the bank it asked it from
     bool inDoubt = false;                // a bank was selected while it waited
     bool running = false;
     int runMode = TransferRun::noTransfer;
