@@ -41,6 +41,7 @@ bool TransferRun::startBankTransfer (int mode, int bank)
     active = true;
     lastBank = lastProgram = requestedProgram = -1;
     requestInDoubt = false;
+    requestAskedTwice = false;
     progressEndBank = state.selectedBank.load();
     runBank = shownBank = bank;
 
@@ -124,7 +125,10 @@ bool TransferRun::takeStoredProgram (int program, const juce::Array<juce::uint8>
     if (takeAnswerToCancelledRequest (program))
     {
         if (active && state.bankReceiving.load() && program == requestedProgram)
+        {
             request (program);
+            requestAskedTwice = true;
+        }
 
         return true;
     }
@@ -134,6 +138,13 @@ bool TransferRun::takeStoredProgram (int program, const juce::Array<juce::uint8>
 
     // Every cancelled request was asked before this one: its answer came, or never will.
     numCancelledRequests = 0;
+
+    // A program asked for twice may be answered twice. The second answer,
+    // when it comes, is as stale as a cancelled request's: whatever the run
+    // then waits for (the first program of a run started meanwhile, in
+    // another bank), it must not be stored in its place.
+    if (requestAskedTwice)
+        cancelledRequests[(size_t) numCancelledRequests++] = program;
 
     if (requestInDoubt)
     {
@@ -200,6 +211,7 @@ void TransferRun::request (int program)
 {
     addressRunBank();
     requestInDoubt = false;
+    requestAskedTwice = false;
 
     // Counted as asked even when no output is open: the run then waits for
     // it as a receive always has, until CANCEL, which remembers it.
@@ -366,6 +378,7 @@ void TransferRun::finish()
     state.transferMode.store (noTransfer);
     requestedProgram = -1;
     requestInDoubt = false;
+    requestAskedTwice = false;
     active = false;
 
     if (state.timedJobActive)

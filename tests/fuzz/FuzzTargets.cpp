@@ -546,7 +546,8 @@ private:
 // knows only the program it asked for last: a selection seen while it waits
 // makes that answer doubtful, so it is dropped and asked for again, and a
 // cancelled request's answer that names the program the run waits for is
-// taken as cancelled and the program asked for again.
+// taken as cancelled and the program asked for again; the second of the two
+// answers that may then come is dropped as well.
 class BankReceive final : public EngineTarget
 {
 public:
@@ -559,6 +560,7 @@ public:
         cancelledPrograms.clear();
         asked = -1;
         inDoubt = false;
+        askedTwice = false;
         running = false;
         numDumps = 0;
 
@@ -606,6 +608,7 @@ private:
         asked = program;
         askedBank = bank;
         inDoubt = false;
+        askedTwice = false;
     }
 
     void start (int n)
@@ -673,7 +676,10 @@ private:
                 check (slotsOf (request.program) == before, "the answer to a cancelled run's request is dropped");
 
                 if (receiving() && request.program == asked)
+                {
                     ask (askedBank, request.program);
+                    askedTwice = true;
+                }
 
                 continue;
             }
@@ -686,6 +692,10 @@ private:
             }
 
             cancelledPrograms.clear();
+
+            // The other of two answers to a program asked for twice is stale.
+            if (askedTwice)
+                cancelledPrograms.push_back (request.program);
 
             if (inDoubt)
             {
@@ -813,6 +823,7 @@ private:
     int asked = -1;                      // the program the running receive waits for
     int askedBank = 0;                   // and the bank it asked it from
     bool inDoubt = false;                // a bank was selected while it waited
+    bool askedTwice = false;             // it was asked again after a cancelled answer named it
     bool running = false;
     int runMode = TransferRun::noTransfer;
     int numDumps = 0;
