@@ -269,11 +269,21 @@ TEST (AudioThreadLocks, removingAListenerWaitsForItsCallersWithoutHoldingTheStat
 
     std::thread remover ([&] { state.removeListener (&listener); });
 
-    // The list without the listener is in place, and the remover waits for
-    // the call still running.
-    while (state.listeners.size() != 0)
-        std::this_thread::yield();
+    // The list without the listener is in place once an update from this
+    // thread, a producer like the first, no longer reaches it; the remover
+    // still waits for the call running.
+    for (;;)
+    {
+        const int calls = listener.calls.load();
+        state.Internal_UpdInt (MidiCntrState::updateCode (MidiCntrState::UPD_POLL_SENT));
 
+        if (listener.calls.load() == calls)
+            break;
+
+        std::this_thread::yield();
+    }
+
+    const int callsWhenRemoved = listener.calls.load();
     const bool lockFree = state.stateLock.tryEnter();
 
     if (lockFree)
@@ -284,7 +294,7 @@ TEST (AudioThreadLocks, removingAListenerWaitsForItsCallersWithoutHoldingTheStat
     remover.join();
 
     EXPECT_TRUE (lockFree);
-    EXPECT_EQ (listener.calls.load(), 1);
+    EXPECT_EQ (listener.calls.load(), callsWhenRemoved);
 }
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
