@@ -41,7 +41,7 @@ bool TransferRun::startBankTransfer (int mode, int bank)
     active = true;
     lastBank = lastProgram = requestedProgram = -1;
     requestInDoubt = false;
-    requestAskedTwice = false;
+    extraAnswers = 0;
     progressEndBank = state.selectedBank.load();
     runBank = shownBank = bank;
 
@@ -96,10 +96,11 @@ void TransferRun::cancel()
     if (! active)
         return;
 
-    // The answer to the request on its way would otherwise be taken for a
-    // single stored program and stored into the bank the synthesizer now
-    // returns to, or for a step of the next run.
-    if (requestedProgram >= 0)
+    // The answer to the request on its way (and those to the same program
+    // asked for again) would otherwise be taken for a single stored program
+    // and stored into the bank the synthesizer now returns to, or for a step
+    // of the next run.
+    for (int i = requestedProgram >= 0 ? extraAnswers + 1 : 0; i > 0; --i)
     {
         if (numCancelledRequests == maxCancelledRequests)
         {
@@ -126,8 +127,9 @@ bool TransferRun::takeStoredProgram (int program, const juce::Array<juce::uint8>
     {
         if (active && state.bankReceiving.load() && program == requestedProgram)
         {
+            const int extra = extraAnswers + 1;
             request (program);
-            requestAskedTwice = true;
+            extraAnswers = extra;
         }
 
         return true;
@@ -139,11 +141,11 @@ bool TransferRun::takeStoredProgram (int program, const juce::Array<juce::uint8>
     // Every cancelled request was asked before this one: its answer came, or never will.
     numCancelledRequests = 0;
 
-    // A program asked for twice may be answered twice. The second answer,
-    // when it comes, is as stale as a cancelled request's: whatever the run
+    // A program asked for again may be answered again. Those answers, when
+    // they come, are as stale as a cancelled request's: whatever the run
     // then waits for (the first program of a run started meanwhile, in
-    // another bank), it must not be stored in its place.
-    if (requestAskedTwice)
+    // another bank), they must not be stored in its place.
+    for (; extraAnswers > 0 && numCancelledRequests < maxCancelledRequests; --extraAnswers)
         cancelledRequests[(size_t) numCancelledRequests++] = program;
 
     if (requestInDoubt)
@@ -211,7 +213,7 @@ void TransferRun::request (int program)
 {
     addressRunBank();
     requestInDoubt = false;
-    requestAskedTwice = false;
+    extraAnswers = 0;
 
     // Counted as asked even when no output is open: the run then waits for
     // it as a receive always has, until CANCEL, which remembers it.
@@ -378,7 +380,7 @@ void TransferRun::finish()
     state.transferMode.store (noTransfer);
     requestedProgram = -1;
     requestInDoubt = false;
-    requestAskedTwice = false;
+    extraAnswers = 0;
     active = false;
 
     if (state.timedJobActive)

@@ -172,9 +172,10 @@ private:
     int requestedProgram = -1;
     bool requestInDoubt = false;
 
-    // Set when the program asked for was asked again because a cancelled
-    // request's answer named it: two answers to it may be on their way.
-    bool requestAskedTwice = false;
+    // How many times the program asked for was asked again because a
+    // cancelled request's answer named it: as many answers to it beyond the
+    // run's own may be on their way.
+    int extraAnswers = 0;
 
     // Requests a cancel left unanswered, oldest first.
     std::array<int, maxCancelledRequests> cancelledRequests {};

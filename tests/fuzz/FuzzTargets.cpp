@@ -307,12 +307,18 @@ protected:
 
     void handIn (const juce::MidiMessage& message)
     {
-        if (message.isControllerOfType (ControllerMap::bankSelectLsb) && state.transferRun->isActive())
+        if (isBankSelect (message) && state.transferRun->isActive())
             bankSelectedDuringRun = true;
 
         noteSelectedBank();
         state.handleIncomingMidiMessage (nullptr, message);
         noteSelectedBank();
+    }
+
+    // As the input reads it: a data byte's top bit is dropped.
+    static bool isBankSelect (const juce::MidiMessage& message) noexcept
+    {
+        return message.isController() && message.getRawDataSize() > 1 && (message.getRawData()[1] & 0x7F) == ControllerMap::bankSelectLsb;
     }
 
     void noteSelectedBank() noexcept
@@ -546,8 +552,8 @@ private:
 // knows only the program it asked for last: a selection seen while it waits
 // makes that answer doubtful, so it is dropped and asked for again, and a
 // cancelled request's answer that names the program the run waits for is
-// taken as cancelled and the program asked for again; the second of the two
-// answers that may then come is dropped as well.
+// taken as cancelled and the program asked for again; the further answers
+// that may then come are dropped as well.
 class BankReceive final : public EngineTarget
 {
 public:
@@ -560,7 +566,7 @@ public:
         cancelledPrograms.clear();
         asked = -1;
         inDoubt = false;
-        askedTwice = false;
+        extraAnswers = 0;
         running = false;
         numDumps = 0;
 
@@ -608,7 +614,7 @@ private:
         asked = program;
         askedBank = bank;
         inDoubt = false;
-        askedTwice = false;
+        extraAnswers = 0;
     }
 
     void start (int n)
@@ -644,7 +650,7 @@ private:
             return;
         }
 
-        if (receiving() && asked >= 0)
+        for (int i = receiving() && asked >= 0 ? extraAnswers + 1 : 0; i > 0; --i)
         {
             if (cancelledPrograms.size() == maxCancelled)
                 cancelledPrograms.pop_front();
@@ -677,8 +683,9 @@ private:
 
                 if (receiving() && request.program == asked)
                 {
+                    const int extra = extraAnswers + 1;
                     ask (askedBank, request.program);
-                    askedTwice = true;
+                    extraAnswers = extra;
                 }
 
                 continue;
@@ -693,8 +700,8 @@ private:
 
             cancelledPrograms.clear();
 
-            // The other of two answers to a program asked for twice is stale.
-            if (askedTwice)
+            // The other answers to a program asked for again are stale.
+            for (; extraAnswers > 0 && cancelledPrograms.size() < maxCancelled; --extraAnswers)
                 cancelledPrograms.push_back (request.program);
 
             if (inDoubt)
@@ -732,7 +739,7 @@ private:
     // waits for an answer.
     void handInSelection (const juce::MidiMessage& message)
     {
-        if (receiving() && asked >= 0 && message.isControllerOfType (ControllerMap::bankSelectLsb) && state.handlerComp != nullptr)
+        if (receiving() && asked >= 0 && isBankSelect (message) && state.handlerComp != nullptr)
             inDoubt = true;
 
         handIn (message);
@@ -823,7 +830,7 @@ private:
     int asked = -1;                      // the program the running receive waits for
     int askedBank = 0;                   // and the bank it asked it from
     bool inDoubt = false;                // a bank was selected while it waited
-    bool askedTwice = false;             // it was asked again after a cancelled answer named it
+    int extraAnswers = 0;                // times it was asked again after a cancelled answer named it
     bool running = false;
     int runMode = TransferRun::noTransfer;
     int numDumps = 0;
