@@ -151,7 +151,7 @@ PlainVst3Host::PlainVst3Host (const juce::String& bundlePath)
     if (enter == nullptr || getFactory == nullptr || ! enter (library) || (factory = getFactory()) == nullptr)
         return;
 
-    hostContext = new Vst::HostApplication();
+    hostContext = std::make_unique<Vst::HostApplication>();
 
     for (int32 i = 0; i < factory->countClasses() && component == nullptr; ++i)
     {
@@ -161,14 +161,14 @@ PlainVst3Host::PlainVst3Host (const juce::String& bundlePath)
             factory->createInstance (info.cid, Vst::IComponent::iid, reinterpret_cast<void**> (&component));
     }
 
-    if (component == nullptr || component->initialize (hostContext) != kResultOk)
+    if (component == nullptr || component->initialize (hostContext.get()) != kResultOk)
         return;
 
     TUID controllerClass;
 
     if (component->getControllerClassId (controllerClass) != kResultOk
         || factory->createInstance (controllerClass, Vst::IEditController::iid, reinterpret_cast<void**> (&controller)) != kResultOk
-        || controller->initialize (hostContext) != kResultOk)
+        || controller->initialize (hostContext.get()) != kResultOk)
         return;
 
     component->queryInterface (Vst::IConnectionPoint::iid, reinterpret_cast<void**> (&componentConnection));
@@ -218,8 +218,8 @@ PlainVst3Host::~PlainVst3Host()
     if (handler != nullptr)
         handler->release();
 
-    if (hostContext != nullptr)
-        hostContext->release();
+    // Only now: the plug-in released what it held of it.
+    hostContext.reset();
 
     if (factory != nullptr)
         factory->release();

@@ -14,6 +14,11 @@
 #include <mutex>
 #include <vector>
 
+namespace Steinberg::Vst
+{
+class HostApplication;
+}
+
 namespace quillo::host
 {
 // A VST3 host as a DAW is one, without the framework's hosting in between:
@@ -74,7 +79,7 @@ private:
 
     void* library = nullptr;
     Steinberg::IPluginFactory* factory = nullptr;
-    Steinberg::FUnknown* hostContext = nullptr;
+    std::unique_ptr<Steinberg::Vst::HostApplication> hostContext;   // owned: its reference counting does nothing
     Steinberg::Vst::IComponent* component = nullptr;
     Steinberg::Vst::IEditController* controller = nullptr;
     Steinberg::Vst::IAudioProcessor* processor = nullptr;
