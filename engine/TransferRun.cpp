@@ -100,16 +100,8 @@ void TransferRun::cancel()
     // asked for again) would otherwise be taken for a single stored program
     // and stored into the bank the synthesizer now returns to, or for a step
     // of the next run.
-    for (int i = requestedProgram >= 0 ? extraAnswers + 1 : 0; i > 0; --i)
-    {
-        if (numCancelledRequests == maxCancelledRequests)
-        {
-            std::move (cancelledRequests.begin() + 1, cancelledRequests.end(), cancelledRequests.begin());
-            --numCancelledRequests;
-        }
-
-        cancelledRequests[(size_t) numCancelledRequests++] = requestedProgram;
-    }
+    if (requestedProgram >= 0)
+        cancelledAnswers[(size_t) requestedProgram] += extraAnswers + 1;
 
     finish();
 }
@@ -139,14 +131,14 @@ bool TransferRun::takeStoredProgram (int program, const juce::Array<juce::uint8>
         return false;
 
     // Every cancelled request was asked before this one: its answer came, or never will.
-    numCancelledRequests = 0;
+    cancelledAnswers.fill (0);
 
     // A program asked for again may be answered again. Those answers, when
     // they come, are as stale as a cancelled request's: whatever the run
     // then waits for (the first program of a run started meanwhile, in
     // another bank), they must not be stored in its place.
-    for (; extraAnswers > 0 && numCancelledRequests < maxCancelledRequests; --extraAnswers)
-        cancelledRequests[(size_t) numCancelledRequests++] = program;
+    cancelledAnswers[(size_t) program] = extraAnswers;
+    extraAnswers = 0;
 
     if (requestInDoubt)
     {
@@ -171,17 +163,14 @@ void TransferRun::synthesizerSelectedBank()
 
 bool TransferRun::takeAnswerToCancelledRequest (int program)
 {
-    for (int i = 0; i < numCancelledRequests; ++i)
-    {
-        if (cancelledRequests[(size_t) i] == program)
-        {
-            std::move (cancelledRequests.begin() + i + 1, cancelledRequests.begin() + numCancelledRequests, cancelledRequests.begin());
-            numCancelledRequests -= i + 1;
-            return true;
-        }
-    }
+    // An answer owed that never comes (the synthesizer missed that request)
+    // stays counted until the run's own next answer: at worst the run asks
+    // once more for a program it already had.
+    if (cancelledAnswers[(size_t) program] == 0)
+        return false;
 
-    return false;
+    --cancelledAnswers[(size_t) program];
+    return true;
 }
 
 void TransferRun::receivedStep (int program)

@@ -75,10 +75,6 @@ public:
     // The last bank a transfer of all banks takes (G; bank H is never sent or received).
     static constexpr int lastTransferredBank = 6;
 
-    // Cancelled requests whose answers are still awaited; a longer list
-    // forgets the oldest.
-    static constexpr int maxCancelledRequests = 8;
-
     explicit TransferRun (MidiCntrState& state);
     ~TransferRun() override;
 
@@ -149,8 +145,8 @@ private:
     // Under runLock. Asks for program of the run's bank.
     void request (int program);
 
-    // Under runLock. True when program answers a cancelled request, which is
-    // then forgotten with every request older than it.
+    // Under runLock. True when an answer to program may still be owed to a
+    // cancelled request, one of which is then counted as answered.
     bool takeAnswerToCancelledRequest (int program);
 
     // Under runLock: the end of the run; a bank transfer also returns the
@@ -177,9 +173,11 @@ private:
     // run's own may be on their way.
     int extraAnswers = 0;
 
-    // Requests a cancel left unanswered, oldest first.
-    std::array<int, maxCancelledRequests> cancelledRequests {};
-    int numCancelledRequests = 0;
+    // Per program, the answers still owed to requests a cancel left
+    // unanswered (or to a program asked for again). Counts, not a list: however
+    // often a musician cancels and starts again before the synthesizer
+    // answers, none of those answers is forgotten and taken for the run's.
+    std::array<int, AutoBank::numSlots> cancelledAnswers {};
 
     juce::Array<int> automationIds;
     juce::Array<int> automationValues;

@@ -801,6 +801,36 @@ TEST_F (Transfers, theAnswerToACancelledRequestIsDroppedHoweverLateItComes)
     expectOnlyBankTransferred (-1, false, before);
 }
 
+TEST_F (Transfers, theAnswersOfEveryCancelledRequestAreDroppedHoweverManyWait)
+{
+    // A synthesizer slow to answer, and a musician who cancels and starts
+    // again and again: a dozen requests for C:001 wait, each answer to come
+    // C's program, before the receive of D asks for D:001.
+    holdAnswers();
+    const int requestsBefore = synth.getCounts().storedProgramRequests;
+    constexpr int cancelledRuns = 12;
+
+    for (int run = 1; run <= cancelledRuns; ++run)
+    {
+        bankMidiMenu (3);
+        ASSERT_TRUE (synth.waitUntil ([&] (const SimulatedSynth::State& s) { return s.counts.storedProgramRequests == requestsBefore + run; }));
+        report (*hub->progressBar->cancelButton);
+    }
+
+    takeSentToSynth();
+    const auto before = memory();
+    const int answersBefore = synth.getCounts().answersSent;
+    bankMidiMenu (4);
+    ASSERT_TRUE (synth.waitUntil ([&] (const SimulatedSynth::State& s) { return s.counts.storedProgramRequests == requestsBefore + cancelledRuns + 1; }));
+
+    synth.releaseAnswers();
+    ASSERT_TRUE (synth.waitForAnswers (answersBefore + cancelledRuns + 1) && synth.toPlugin().waitUntilDelivered());
+    EXPECT_EQ (pluginSlot (3, 0), synth.getProgram (3, 0));
+
+    answerUntilTheEnd();
+    expectOnlyBankTransferred (3, true, before);
+}
+
 TEST_F (Transfers, aReceiveAfterACancelledOneTheSynthesizerNeverAnsweredIsReceivedWhole)
 {
     // The synthesizer ignores the first request: it listens to another device.

@@ -563,7 +563,7 @@ public:
         resetState (in.byte() >> 4);
         expected = pristine.banks;
         requests.clear();
-        cancelledPrograms.clear();
+        cancelledAnswers.fill (0);
         asked = -1;
         inDoubt = false;
         extraAnswers = 0;
@@ -650,13 +650,8 @@ private:
             return;
         }
 
-        for (int i = receiving() && asked >= 0 ? extraAnswers + 1 : 0; i > 0; --i)
-        {
-            if (cancelledPrograms.size() == maxCancelled)
-                cancelledPrograms.pop_front();
-
-            cancelledPrograms.push_back (asked);
-        }
+        if (receiving() && asked >= 0)
+            cancelledAnswers[(size_t) asked] += extraAnswers + 1;
 
         state.transferRun->cancel();
         running = false;
@@ -673,10 +668,9 @@ private:
             const auto dump = dumps.make (request.program);
             ++numDumps;
 
-            if (const auto cancelled = std::find (cancelledPrograms.begin(), cancelledPrograms.end(), request.program);
-                cancelled != cancelledPrograms.end())
+            if (cancelledAnswers[(size_t) request.program] > 0)
             {
-                cancelledPrograms.erase (cancelledPrograms.begin(), cancelled + 1);
+                --cancelledAnswers[(size_t) request.program];
                 const auto before = slotsOf (request.program);
                 handIn (dump.message);
                 check (slotsOf (request.program) == before, "the answer to a cancelled run's request is dropped");
@@ -698,11 +692,10 @@ private:
                 continue;
             }
 
-            cancelledPrograms.clear();
-
             // The other answers to a program asked for again are stale.
-            for (; extraAnswers > 0 && cancelledPrograms.size() < maxCancelled; --extraAnswers)
-                cancelledPrograms.push_back (request.program);
+            cancelledAnswers.fill (0);
+            cancelledAnswers[(size_t) request.program] = extraAnswers;
+            extraAnswers = 0;
 
             if (inDoubt)
             {
@@ -825,8 +818,7 @@ private:
 
     std::vector<juce::MemoryBlock> expected;
     std::deque<Request> requests;   // what the synthesizer has yet to answer, the oldest first
-    static constexpr size_t maxCancelled = 8;
-    std::deque<int> cancelledPrograms;   // the run's last request at each CANCEL, as long as the run remembers them
+    std::array<int, AutoBank::numSlots> cancelledAnswers {};   // per program, the answers owed to cancelled requests
     int asked = -1;                      // the program the running receive waits for
     int askedBank = 0;                   // and the bank it asked it from
     bool inDoubt = false;                // a bank was selected while it waited
