@@ -284,10 +284,19 @@ TEST (AudioThreadLocks, removingAListenerWaitsForItsCallersWithoutHoldingTheStat
     }
 
     const int callsWhenRemoved = listener.calls.load();
-    const bool lockFree = state.stateLock.tryEnter();
 
-    if (lockFree)
-        state.stateLock.exit();
+    // The remover lets the lock go just after it put the list in place; it
+    // must not keep it while it waits for the call running (which is held
+    // for longer than this looks).
+    bool lockFree = false;
+
+    for (const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) deadlockGuardMs / 2;
+         ! lockFree && juce::Time::getMillisecondCounter() < until;
+         std::this_thread::yield())
+    {
+        if ((lockFree = state.stateLock.tryEnter()))
+            state.stateLock.exit();
+    }
 
     listener.leave.signal();
     producer.join();
