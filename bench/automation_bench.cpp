@@ -1,6 +1,5 @@
 #include "bench/support/BlockShare.h"
-#include "bench/support/DiscardingPorts.h"
-#include "engine/PluginProcessor.h"
+#include "bench/support/ProcessorOnDiscardingOutput.h"
 
 #include <benchmark/benchmark.h>
 
@@ -52,12 +51,9 @@ juce::MidiMessage storedProgramDump (const AutoBank& bank, int program)
 
 void BM_AutomationWhileProgramDataIsBusy (benchmark::State& benchState)
 {
-    DiscardingPorts ports;
-    MidiPortLayer::ScopedOverride inPlace (ports);
-    QuilloAudioProcessor processor;
+    ProcessorOnDiscardingOutput rig;
+    auto& processor = rig.processor;
     auto& state = processor.midiCntrState;
-    state.midiPorts->updateDeviceList (false);
-    state.open_Device (false, 0);
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
 

@@ -1,4 +1,5 @@
 #include "bench/support/DiscardingPorts.h"
+#include "bench/support/ProcessorOnDiscardingOutput.h"
 #include "engine/PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -66,11 +67,8 @@ BENCHMARK (BM_ProcessorConstructionWithBankFile)->Unit (benchmark::kMillisecond)
 // edit buffer's dump handed to an open output.
 static void BM_RestoreFullState (benchmark::State& state)
 {
-    DiscardingPorts devices;
-    const MidiPortLayer::ScopedOverride inPlace { devices };
-    QuilloAudioProcessor processor;
-    processor.midiCntrState.midiPorts->updateDeviceList (false);
-    processor.midiCntrState.open_Device (false, 0);
+    ProcessorOnDiscardingOutput rig;
+    auto& processor = rig.processor;
 
     juce::MemoryBlock chunk;
     processor.getStateInformation (chunk);
@@ -87,7 +85,7 @@ static void BM_RestoreFullState (benchmark::State& state)
             codes.clearQuick();
             processor.midiCntrState.takeUpdateCodes (codes);
 
-            while (devices.lastOpened->getNumWaiting() > 0)
+            while (rig.ports.lastOpened->getNumWaiting() > 0)
                 std::this_thread::yield();
 
             state.ResumeTiming();

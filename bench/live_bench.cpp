@@ -1,4 +1,4 @@
-#include "bench/support/DiscardingPorts.h"
+#include "bench/support/ProcessorOnDiscardingOutput.h"
 #include "engine/MidiCntrState.h"
 #include "engine/PluginProcessor.h"
 #include "support/AllocationCounter.h"
@@ -124,12 +124,9 @@ void BM_SetParameterOnAudioThread (benchmark::State& benchState)
 {
     const bool editorCopiesBanks = benchState.range (0) != 0;
 
-    DiscardingPorts ports;
-    MidiPortLayer::ScopedOverride inPlace (ports);
-    QuilloAudioProcessor processor;
+    ProcessorOnDiscardingOutput rig;
+    auto& processor = rig.processor;
     auto& state = processor.midiCntrState;
-    state.midiPorts->updateDeviceList (false);
-    state.open_Device (false, 0);
     state.touchCcNumbers[0].store (12);
 
     std::atomic<bool> stop { false };
@@ -189,7 +186,7 @@ void BM_SetParameterOnAudioThread (benchmark::State& benchState)
         if (++call % 256 == 0)
         {
             benchState.PauseTiming();
-            while (ports.lastOpened->getNumWaiting() > 0)
+            while (rig.ports.lastOpened->getNumWaiting() > 0)
                 std::this_thread::yield();
             benchState.ResumeTiming();
         }

@@ -1,6 +1,5 @@
 #include "bench/support/BlockShare.h"
-#include "bench/support/DiscardingPorts.h"
-#include "engine/PluginProcessor.h"
+#include "bench/support/ProcessorOnDiscardingOutput.h"
 
 #include <benchmark/benchmark.h>
 
@@ -59,12 +58,9 @@ void processBlockRunning (benchmark::State& state, bool inRealTime)
     const int blockSize = (int) state.range (0);
     const double blockSeconds = blockSize / sampleRate;
 
-    DiscardingPorts ports;
-    MidiPortLayer::ScopedOverride inPlace (ports);
-    QuilloAudioProcessor processor;
+    ProcessorOnDiscardingOutput rig;
+    auto& processor = rig.processor;
     auto& controllerState = processor.midiCntrState;
-    controllerState.midiPorts->updateDeviceList (false);
-    controllerState.open_Device (false, 0);
     controllerState.clockSend.store (true);
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
@@ -105,7 +101,7 @@ void processBlockRunning (benchmark::State& state, bool inRealTime)
         // Back to back, the port's queue is emptied between bursts, as real
         // time would.
         if (++block % 64 == 0 && ! inRealTime)
-            while (ports.lastOpened->getNumWaiting() > 0)
+            while (rig.ports.lastOpened->getNumWaiting() > 0)
                 std::this_thread::yield();
     }
 
