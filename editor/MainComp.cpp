@@ -2,6 +2,8 @@
 
 #include "controls/PanelLayout.h"
 
+#include <cmath>
+
 // The window: construction, building, layout and tear-down.
 
 MainComp::MainComp (MidiCntrState* state)
@@ -238,8 +240,9 @@ void MainComp::ResizePanels()
                 advancedPage->setBounds (x, topBarHeight, advancedPageWidth, panelHeight);
             }
 
+            // The strip starts below the page's last row, even one it draws only in part.
             advancedPage->setVisible (true);
-            panelAreaHeight = juce::jmax (panelAreaHeight, scaled (panelHeight, pageScale));
+            panelAreaHeight = juce::jmax (panelAreaHeight, (int) std::ceil ((float) panelHeight * pageScale));
         }
         else
         {

@@ -17,9 +17,11 @@ struct WindowSize
     int width, height;
 };
 
-// The default sizes by display width, then the resize corner's limits.
+// The default sizes by display width, then the resize corner's limits, then
+// windows of other shapes (wide and low, low, tall and narrow).
 constexpr WindowSize windowSizes[] = {
     { 978, 480 }, { 1128, 554 }, { 1279, 628 }, { 1354, 665 }, { 1505, 739 }, { 640, 320 }, { 3010, 1478 },
+    { 1505, 320 }, { 1100, 600 }, { 1200, 400 }, { 700, 1400 },
 };
 
 class WindowLayout : public HubFixture
