@@ -267,9 +267,13 @@ void MainComp::ResizePanels()
     if (writeWindowVisible && writeWindow != nullptr)
         writeWindow->setSize (w, h);
 
-    // The splash is built before the host gives the window its size.
+    // The splash, and the progress overlay of a window opened during a
+    // transfer, are built before the host gives the window its size.
     if (aboutVisible && aboutPanel != nullptr)
         aboutPanel->setBounds (getLocalBounds());
+
+    if (progressBar != nullptr)
+        progressBar->setBounds (getLocalBounds());
 
     if (midiCntrState->hostUpdatePanelOpen.load() && hostProgramDialog != nullptr)
         hostProgramDialog->setSize (w, h);
