@@ -402,3 +402,45 @@ TEST_F (WindowLayout, aWindowOpenedAgainDuringATransferShowsItsProgressOverlayWh
 }
 } // namespace quillo::test
 
+namespace quillo::test
+{
+TEST_F (WindowLayout, theWriteDialogAndTheBankPanelAreWholeAndEveryButtonAnswersAtEverySize)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "needs a display: run under scripts/with-display.sh";
+
+    putOnDesktop (*hub);
+
+    for (const auto& size : windowSizes)
+    {
+        const auto at = sizeText (size);
+        resizeTo (size);
+
+        // The panel's "OK" is kept outside the panel on purpose: no one sees it.
+        hub->Show_Window (MainComp::bankPanelWindowId, true, 0);
+        auto& panel = *hub->bankPanel;
+        EXPECT_TRUE (hub->getLocalBounds().contains (inWindow (panel.grid))) << "bank panel's grid at " << at;
+        auto panelButtons = shownOf (panel.bankButtons);
+        panelButtons.insert (panelButtons.end(), { &panel.categoryButton, &panel.fileTab, &panel.midiTab, &panel.presetsTab,
+                                                   &panel.useLoadedDataLed });
+        expectInsideAndAnswering (panelButtons, "bank panel at " + at);
+        hub->Show_Window (MainComp::bankPanelWindowId, false, 0);
+
+        // Cancel last, since it closes the dialog; then OK in a dialog of its own.
+        press (*hub->appBar->writeButton);
+        ASSERT_NE (hub->writeWindow, nullptr) << at;
+        auto& dialog = *hub->writeWindow;
+        EXPECT_TRUE (hub->getLocalBounds().contains (inWindow (*dialog.grid))) << "write dialog's grid at " << at;
+        EXPECT_TRUE (hub->getLocalBounds().contains (inWindow (*dialog.lcd))) << "write dialog's display at " << at;
+        auto dialogButtons = shownOf (dialog.bankButtons);
+        dialogButtons.insert (dialogButtons.end(), { dialog.categoryButton.get(), dialog.cancelButton.get() });
+        expectInsideAndAnswering (dialogButtons, "write dialog at " + at);
+        EXPECT_EQ (hub->writeWindow, nullptr) << at;
+
+        press (*hub->appBar->writeButton);
+        ASSERT_NE (hub->writeWindow, nullptr) << at;
+        expectInsideAndAnswering ({ hub->writeWindow->okButton.get() }, "write dialog at " + at);
+        EXPECT_EQ (hub->writeWindow, nullptr) << at;
+    }
+}
+} // namespace quillo::test
