@@ -302,6 +302,9 @@ void MainComp::ResizePanels()
     if (progressBar != nullptr)
         progressBar->setBounds (getLocalBounds());
 
+    if (scanPanel != nullptr)
+        scanPanel->placeAdvice (w);
+
     if (midiCntrState->hostUpdatePanelOpen.load() && hostProgramDialog != nullptr)
         hostProgramDialog->setSize (w, h);
 

@@ -367,7 +367,7 @@ void MainComp::show_Scan (bool on)
     scanPanel = std::make_unique<MIDI_scan> (midiCntrState);
     addChildComponent (*scanPanel);
     scanPanel->setBounds (0, 0, 0, 0);
-    scanPanel->panelBounds = MIDI_scan::adviceBoundsFor (getWidth());
+    scanPanel->placeAdvice (getWidth());
     scanPanel->addChangeListener (this);
     scanPanel->setAlwaysOnTop (true);
     scanPanel->setVisible (true);

@@ -168,12 +168,18 @@ protected:
         return shown;
     }
 
-    // A receive of bank D; the synthesizer is silent, so it lasts until CANCEL.
-    void startReceive()
+    // The synthesizer answers nothing: neither a request nor a poll.
+    void silenceTheSynthesizer()
     {
         SimulatedSynth::Faults silent;
         silent.answerDelayMs = 600000.0;
         synth.setFaults (silent);
+    }
+
+    // A receive of bank D; the synthesizer is silent, so it lasts until CANCEL.
+    void startReceive()
+    {
+        silenceTheSynthesizer();
         answerMenus ({ HubMenus::receiveBankIdBase + 3 });
         hub->BankPopupMIDI (0);
         ASSERT_NE (hub->progressBar, nullptr);
@@ -441,6 +447,30 @@ TEST_F (WindowLayout, theWriteDialogAndTheBankPanelAreWholeAndEveryButtonAnswers
         ASSERT_NE (hub->writeWindow, nullptr) << at;
         expectInsideAndAnswering ({ hub->writeWindow->okButton.get() }, "write dialog at " + at);
         EXPECT_EQ (hub->writeWindow, nullptr) << at;
+    }
+}
+} // namespace quillo::test
+
+namespace quillo::test
+{
+TEST_F (WindowLayout, theConnectionChecksAdviceStaysWholeAndCentredWhenTheWindowIsResized)
+{
+    // Shown in the largest window, which the host then resizes.
+    silenceTheSynthesizer();
+    resizeTo ({ 3010, 1478 });
+    hub->show_Scan (true);
+
+    for (int tick = 0; tick < 100 && ! hub->scanPanel->notConnected; ++tick)
+        hub->scanPanel->timerCallback();
+
+    ASSERT_TRUE (hub->scanPanel->notConnected);
+
+    for (const auto& size : windowSizes)
+    {
+        resizeTo (size);
+        const auto advice = inWindow (*hub->scanPanel);
+        EXPECT_TRUE (hub->getLocalBounds().contains (advice)) << sizeText (size) << ": " << advice.toString();
+        EXPECT_LE (std::abs (advice.getX() - (size.width - advice.getRight())), 1) << sizeText (size) << ": " << advice.toString();
     }
 }
 } // namespace quillo::test
