@@ -180,11 +180,16 @@ void MainComp::resized()
 
 float MainComp::panelScaleFor (int width, int height) const
 {
+    return panelScaleFor (width, height, keyboardVisible, bankPanelVisible);
+}
+
+float MainComp::panelScaleFor (int width, int height, bool withKeyboard, bool withBankPanel)
+{
     // The front panel and the keyboard strip scale together by the smaller
     // of what the width and the height allow, so both always lie inside the
     // window whatever shape the host gives it.
-    const int stackedHeight = panelHeight + (keyboardVisible ? KeyBrd::stripHeight : 0);
-    const int panelAreaWidth = bankPanelVisible ? width - bankPanelWidthFor (height) : width;
+    const int stackedHeight = panelHeight + (withKeyboard ? KeyBrd::stripHeight : 0);
+    const int panelAreaWidth = withBankPanel ? width - bankPanelWidthFor (height) : width;
     return juce::jmax (minimumScale, juce::jmin ((float) panelAreaWidth / (float) baseWidth,
                                                  (float) (height - topBarHeight) / (float) stackedHeight));
 }

@@ -269,7 +269,7 @@ void MainComp::placeMidiWindow()
     const float fit = juce::jmin ((float) (w - 2 * midiPanelMargin) / (float) midiWindow->panelWidth,
                                   (float) (h - 2 * midiPanelMargin) / (float) midiWindow->panelHeight);
 
-    const float scale = fit >= 1.0f ? 1.0f : juce::jmax (minimumScale, fit);
+    const float scale = juce::jmax (minimumScale, fit);
     placeDrawnSmaller (*midiWindow, { 0, topBarHeight }, sizeCovering (w, h, scale), scale);
 }
 

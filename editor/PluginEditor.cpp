@@ -113,16 +113,17 @@ juce::AudioProcessorEditor* QuilloAudioProcessor::createEditor()
     const int width = lastUIWidth, height = lastUIHeight;
     const auto size = width > 0 && height > 0 ? juce::Point<int> { width, height } : mainDisplayEditorSize();
 
+    // The skin the first paint will draw decodes beside them, from before
+    // anything of the window is built: the copy for the window's first size,
+    // or the full skin at a size without a copy or where a display has more
+    // pixels than points (the window may open on it). A new window shows the
+    // keyboard strip, not the bank panel; it is not laid out for its size
+    // until the end.
+    ZelResor::startDecoding (EditorPanel::skinFor (MainComp::panelScaleFor (size.x, size.y, true, false),
+                                                   QuilloAudioProcessorEditor::displayPixelsPerPoint()));
+
     auto editor = std::make_unique<QuilloAudioProcessorEditor> (*this);
     auto hub = std::make_unique<MainComp> (&midiCntrState);
-
-    // The skin the first paint will draw decodes beside the other pictures
-    // while the window is built: the copy for the window's first size, or
-    // the full skin at a size without a copy or where a display has more
-    // pixels than points (the window may open on it). The panel is not laid
-    // out for that size until the end.
-    ZelResor::startDecoding (EditorPanel::skinFor (hub->panelScaleFor (size.x, size.y), QuilloAudioProcessorEditor::displayPixelsPerPoint()));
-
     hub->Constuct();
 
     // Under stateLock, and only once however often it is asked.

@@ -12,10 +12,10 @@
 // and one small picture, its picture loaded through the framework's image
 // cache, painted the same way.
 //
-// With pixels per point other than 1 (a display with more pixels than
-// points), the window is given that scale as the framework's VST3 wrapper
-// gives it the host's, right after creating it, and painted at that scale
-// into an image of as many more pixels, as the window's peer paints it.
+// With pixels per point other than 1, the displays have that many pixels
+// per point (the framework's desktop scale, which it gives every display),
+// and the window is painted at that scale into an image of as many more
+// pixels, as its peer on such a display paints it.
 //
 // A process runs one sample, so whatever the framework or the plug-in does
 // once per process (fonts, decoding, first allocations) is in every first
@@ -98,10 +98,6 @@ namespace
         const auto start = std::chrono::steady_clock::now();
 
         std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
-
-        if (! juce::approximatelyEqual (pixelsPerPoint, 1.0f))
-            editor->setScaleFactor (pixelsPerPoint);
-
         juce::Image window (juce::Image::RGB, juce::roundToInt ((float) editor->getWidth() * pixelsPerPoint),
                             juce::roundToInt ((float) editor->getHeight() * pixelsPerPoint), false);
 
@@ -137,6 +133,7 @@ int main (int argc, char** argv)
     long long cold = 0, warm = 0;
     {
         juce::ScopedJuceInitialiser_GUI framework;
+        juce::Desktop::getInstance().setGlobalScaleFactor (pixelsPerPoint);
         std::unique_ptr<juce::AudioProcessor> processor;
 
         if (kind == "plugin")
