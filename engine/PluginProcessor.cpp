@@ -177,6 +177,7 @@ void QuilloAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
 void QuilloAudioProcessor::releaseResources()
 {
     processing.store (false);
+    midiCntrState.synthesizerReports.hostStoppedProcessing();
     followClockSwitch();
     endHostNotes();
 
@@ -289,7 +290,7 @@ uint32_t nowMs() noexcept { return juce::Time::getMillisecondCounter(); }
 
 bool QuilloAudioProcessor::handsBackSynthesizerValue (int index, int raw) noexcept
 {
-    return drainingProcessor != this && synthesizerReports.takeHandBack (index, raw);
+    return drainingProcessor != this && midiCntrState.synthesizerReports.takeHandBack (index, raw);
 }
 
 void QuilloAudioProcessor::setParameter (int index, float newValue)
@@ -305,6 +306,11 @@ void QuilloAudioProcessor::setParameter (int index, float newValue)
 
     if (handsBackSynthesizerValue (index, raw))
         return;
+
+    // A value of the host's own: what the synthesizer reported before it
+    // is no hand-back any more, even where the host repeats it.
+    if (drainingProcessor != this)
+        state.synthesizerReports.forget (index);
 
     if (index < MidiCntrState::numSynthHostParameters)
     {
@@ -633,8 +639,13 @@ void QuilloAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster* sour
         }
 
         // What the host is told of the synthesizer may come back with a
-        // later block: it is known again then.
-        synthesizerReports.reported (index, fromSynthesizer ? midiCntrState.rawHostValue (index, value) : -1);
+        // later block: it is known again then. A value of the plug-in's own
+        // (a panel edit) stands until the host hands it back, and a host
+        // value equal to an older report is the host's own.
+        if (fromSynthesizer)
+            midiCntrState.synthesizerReports.reported (index, midiCntrState.rawHostValue (index, value));
+        else
+            midiCntrState.synthesizerReports.forget (index);
 
         if (index >= MidiCntrState::programHostParameter)
         {

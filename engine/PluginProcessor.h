@@ -4,7 +4,6 @@
 #include "engine/HostSysExRelay.h"
 #include "engine/MidiCntrState.h"
 #include "engine/StateChunks.h"
-#include "engine/SynthesizerReports.h"
 #include "engine/ZQ_MidiClock.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -133,6 +132,9 @@ public:
     // the next such value or the processor's timer takes it into the edit
     // buffer and sends its controllers, unless something newer replaced the
     // word first (a program, the synthesizer's own knob), which then stands.
+    //
+    // A value that only hands back what the plug-in reported from the
+    // synthesizer changes nothing; any other forgets those reports.
     //
     // A value that is not a number is ignored and any other is taken within
     // 0 to 1.
@@ -304,10 +306,6 @@ private:
     };
 
     static constexpr int selectionPollMs = 10;
-
-    // The values reported to the host from the synthesizer, which the host
-    // hands back with a later block: they change nothing when they return.
-    SynthesizerReports synthesizerReports;
 
     // Any thread. Whether this value, set on the host's behalf, only returns
     // what the plug-in itself reported from the synthesizer; the plug-in's

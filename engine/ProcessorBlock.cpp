@@ -25,6 +25,7 @@ bool fitsInRoom (const juce::MidiBuffer& buffer, int roomBytes, int numBytes) no
 void QuilloAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const int numSamples = buffer.getNumSamples();
+    midiCntrState.synthesizerReports.processCallBegins();
 
     // Host values set before this block that found the program data busy.
     applyDeferredHostValues();
@@ -60,6 +61,7 @@ void QuilloAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 void QuilloAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     [[maybe_unused]] const int numSamples = buffer.getNumSamples();
+    midiCntrState.synthesizerReports.processCallBegins();
     applyDeferredHostValues();
 
    #if ! QUILLO_CONTROL_BUILD
