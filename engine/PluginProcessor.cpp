@@ -127,7 +127,7 @@ float QuilloAudioProcessor::getParameterDefaultValue (int index)
 
 const juce::String QuilloAudioProcessor::getName() const { return "Talisar Quillo"; }
 
-void QuilloAudioProcessor::endHostNotes()
+void QuilloAudioProcessor::releaseHostNotes()
 {
    #if ! QUILLO_CONTROL_BUILD
     // Due no earlier than the last message passed on, so that no note-off
@@ -137,6 +137,17 @@ void QuilloAudioProcessor::endHostNotes()
     releaseHeldHostNotes (startMs);
     sendSynthOut (startMs);
    #endif
+}
+
+void QuilloAudioProcessor::reset()
+{
+    midiCntrState.synthesizerReports.hostStoppedProcessing();
+    releaseHostNotes();
+}
+
+void QuilloAudioProcessor::endHostNotes()
+{
+    releaseHostNotes();
 
     for (int note = 0; note < 128; ++note)
         midiCntrState.noteStates.set (note, 0);

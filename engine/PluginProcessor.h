@@ -66,6 +66,15 @@ public:
     void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlockBypassed;
 
+    // The host stopped processing without deactivating (the VST3 wrapper's
+    // setProcessing (false): a host suspending a track, or stopping its
+    // engine before it deactivates): the notes the host still holds get
+    // their note-offs on their own channels, as at deactivation, and what
+    // the synthesizer reported is no longer taken for a hand-back. On the
+    // host's thread, its audio thread perhaps, never while a block runs:
+    // real-time safe as processBlock.
+    void reset() override;
+
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
@@ -339,6 +348,10 @@ private:
     // still holds get their note-offs (after everything passed on before
     // them), and the note table and the notes for the host are emptied.
     void endHostNotes();
+
+    // Any thread while no block runs, real-time safe: the notes the host
+    // still holds get their note-offs, after everything passed on before them.
+    void releaseHostNotes();
     void followClockSwitch();
 
     // Message thread: takes host values that waited for the program data when
