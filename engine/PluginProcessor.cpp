@@ -627,7 +627,17 @@ void QuilloAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster* sour
         // BANK's maximum of 6) is handed over as the maximum, and what the
         // host echoes of it finds that value in place already.
         const auto value = juce::jlimit (0.0f, 1.0f, drainedValues.getUnchecked (i));
-        const bool fromSynthesizer = drainedOrigins[i] == HandlerComp::PostOrigin::synthesizer;
+        const auto origin = drainedOrigins[i];
+        const bool fromSynthesizer = origin == HandlerComp::PostOrigin::synthesizer;
+
+        // The window went without its controls' releases.
+        if (origin == HandlerComp::PostOrigin::panelGone)
+        {
+            for (int held = 0; held < MidiCntrState::numSynthHostParameters; ++held)
+                takePanelGesture (held, false);
+
+            continue;
+        }
 
         // The host knows nothing of other indices, so they open no gesture
         // (and never reach past the gesture table).
@@ -635,7 +645,6 @@ void QuilloAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster* sour
             continue;
 
         auto& gestureOpen = gestureActive[(size_t) index];
-        const auto origin = drainedOrigins[i];
 
         if (origin == HandlerComp::PostOrigin::panelPress || origin == HandlerComp::PostOrigin::panelRelease)
         {
