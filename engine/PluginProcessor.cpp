@@ -1,5 +1,8 @@
 #include "engine/PluginProcessor.h"
 
+#include <cmath>
+#include <limits>
+
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
 juce::AudioProcessor::BusesProperties QuilloAudioProcessor::quilloBuses()
@@ -82,15 +85,12 @@ QuilloAudioProcessor::QuilloAudioProcessor()
     // Nothing is known of the host's block size before prepareToPlay, which
     // reports one block; until then the plug-in delays nothing.
     setLatencySamples (0);
-
-    waitingValueTimer.startTimer (waitingValueTimerMs);
 }
 
 QuilloAudioProcessor::~QuilloAudioProcessor()
 {
     stopTimer();
-    waitingValueTimer.stopTimer();
-    selectionPoll.stopTimer();
+    waitingWork.stopTimer();
 
     // Off the message thread (a host unloading on its own thread) the queue,
     // which is destroyed with the controller state right after this, is left
@@ -180,9 +180,6 @@ void QuilloAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     followClockSwitch();
     endHostNotes();
     processing.store (true);
-
-    // A host may hand parameter changes over with no block after them.
-    selectionPoll.startTimer (selectionPollMs);
 }
 
 void QuilloAudioProcessor::releaseResources()
@@ -191,8 +188,6 @@ void QuilloAudioProcessor::releaseResources()
     midiCntrState.synthesizerReports.hostStoppedProcessing();
     followClockSwitch();
     endHostNotes();
-
-    selectionPoll.stopTimer();
 
     // A selection the host made after its last block takes effect now.
     if (const int deferred = deferredSelection.exchange (-1); deferred >= 0)
@@ -433,6 +428,9 @@ void QuilloAudioProcessor::selectHostProgram (int program)
 
     pendingProgramSinceMs.store (nowMs());
     pendingProgramParameter.store (program);
+
+    // A host may hand its changes over with no block after them.
+    waitsWake.wake();
 }
 
 void QuilloAudioProcessor::bankFollowsHostProgram()
@@ -450,7 +448,7 @@ void QuilloAudioProcessor::bankFollowsHostProgram()
     selectHostProgram ((int) (step & 0xFF));
 }
 
-void QuilloAudioProcessor::takeSelectionsLeftWithoutABlock()
+double QuilloAudioProcessor::takeSelectionsLeftWithoutABlock()
 {
     auto& state = midiCntrState;
 
@@ -460,11 +458,31 @@ void QuilloAudioProcessor::takeSelectionsLeftWithoutABlock()
 
     // A block, when one comes, takes a program with the changes handed over
     // with it; this takes one that no block followed.
-    if (pendingProgramParameter.load() < 0 || nowMs() - pendingProgramSinceMs.load() < handOverGraceMs)
-        return;
+    if (pendingProgramParameter.load() < 0)
+        return std::numeric_limits<double>::infinity();
+
+    if (const auto waited = nowMs() - pendingProgramSinceMs.load(); waited < handOverGraceMs)
+        return (double) (handOverGraceMs - waited);
 
     if (const int program = pendingProgramParameter.exchange (-1); program >= 0)
         state.PROGRAM_MESSAGE (state.selectedBank.load(), program, true, false);
+
+    return std::numeric_limits<double>::infinity();
+}
+
+void QuilloAudioProcessor::takeWhatWaits()
+{
+    applyDeferredHostValues();
+    auto msToWait = takeSelectionsLeftWithoutABlock();
+
+   #if ! QUILLO_CONTROL_BUILD
+    msToWait = juce::jmin (msToWait, sysExRelay->sendDue());
+   #endif
+
+    if (msToWait == std::numeric_limits<double>::infinity())
+        waitingWork.stopTimer();
+    else
+        waitingWork.startTimer (juce::jmax (1, (int) std::ceil (msToWait)));
 }
 
 void QuilloAudioProcessor::setSynthParameter (int index, int raw)
@@ -493,7 +511,12 @@ void QuilloAudioProcessor::setSynthParameter (int index, int raw)
     if (! hold.isHeld())
     {
         if (state.synthHostValues.shownValue (index) != raw)
+        {
             state.synthHostValues.defer (index, raw);
+
+            // The next block takes it, or the message thread if none comes.
+            waitsWake.wake();
+        }
 
         return;
     }
@@ -738,8 +761,10 @@ void QuilloAudioProcessor::takePanelGesture (int index, bool pressed)
 
 void QuilloAudioProcessor::timerCallback()
 {
-    // The timer keeps running: each drained synthesizer change restarts its
-    // count, so gestures end only after a pause of a whole period.
+    // Each drained synthesizer change restarts the count, so gestures end
+    // only after a pause of a whole period; with them ended, nothing waits.
+    stopTimer();
+
     for (const auto index : pendingGestureEnds)
     {
         if (gestureActive[index] != 0 && (index >= panelHolds.size() || panelHolds[index] == 0))

@@ -2,6 +2,7 @@
 
 #include "data/ParDes.h"
 #include "engine/HostSysExRelay.h"
+#include "engine/MessageThreadWake.h"
 #include "engine/MidiCntrState.h"
 #include "engine/StateChunks.h"
 #include "engine/ZQ_MidiClock.h"
@@ -138,9 +139,10 @@ public:
     // message thread it allocates nothing and never waits: a value for the
     // edit buffer that finds the program data busy is read back by the host
     // at once and waits in MidiCntrState::synthHostValues; the next block,
-    // the next such value or the processor's timer takes it into the edit
-    // buffer and sends its controllers, unless something newer replaced the
-    // word first (a program, the synthesizer's own knob), which then stands.
+    // the next such value or the message thread (woken for it) takes it into
+    // the edit buffer and sends its controllers, unless something newer
+    // replaced the word first (a program, the synthesizer's own knob), which
+    // then stands.
     //
     // A value that only hands back what the plug-in reported from the
     // synthesizer changes nothing; any other forgets those reports.
@@ -177,7 +179,8 @@ public:
     // 0 to 55 end at the first timer firing 200 ms after the last change.
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
-    // Message thread. Ends the gestures waiting in pendingGestureEnds.
+    // Message thread. Ends the gestures waiting in pendingGestureEnds; the
+    // timer runs only while some wait.
     void timerCallback() override;
 
     static constexpr int gestureEndDelayMs = 200;
@@ -304,17 +307,9 @@ private:
     // Any thread: the host's BANK parameter has changed the selected bank.
     void bankFollowsHostProgram();
 
-    // Message thread, while processing: the selections no block took.
-    void takeSelectionsLeftWithoutABlock();
-
-    struct SelectionPoll : juce::Timer
-    {
-        explicit SelectionPoll (QuilloAudioProcessor& p) : processor (p) {}
-        void timerCallback() override { processor.takeSelectionsLeftWithoutABlock(); }
-        QuilloAudioProcessor& processor;
-    };
-
-    static constexpr int selectionPollMs = 10;
+    // Message thread: the selections no block took. Returns the milliseconds
+    // until a program still waiting for its block is due, infinity for none.
+    double takeSelectionsLeftWithoutABlock();
 
     // Any thread. Whether this value, set on the host's behalf, only returns
     // what the plug-in itself reported from the synthesizer; the plug-in's
@@ -354,21 +349,21 @@ private:
     void releaseHostNotes();
     void followClockSwitch();
 
-    // Message thread: takes host values that waited for the program data when
-    // no block follows soon (a host that stopped processing, or flushed its
-    // parameters without audio).
-    class WaitingValueTimer : public juce::Timer
-    {
-    public:
-        explicit WaitingValueTimer (QuilloAudioProcessor& owner) : processor (owner) {}
-        void timerCallback() override { processor.applyDeferredHostValues(); }
+    // Message thread: whatever another thread left waiting for it, which no
+    // block may come to take (a host that stopped processing, or flushed its
+    // parameters without audio): host values that waited for the program
+    // data, selections no block took, and SysEx to relay. What is due is
+    // taken at once; the timer runs only while something is not yet due.
+    void takeWhatWaits();
 
-    private:
+    struct WaitingWorkTimer : juce::Timer
+    {
+        explicit WaitingWorkTimer (QuilloAudioProcessor& p) : processor (p) {}
+        void timerCallback() override { processor.takeWhatWaits(); }
         QuilloAudioProcessor& processor;
     };
 
-    static constexpr int waitingValueTimerMs = 20;
-    WaitingValueTimer waitingValueTimer { *this };
+    WaitingWorkTimer waitingWork { *this };
 
     // Normalised defaults by host parameter; written once by the constructor.
     std::array<float, MidiCntrState::numHostParameters> defaultValues {};
@@ -380,8 +375,10 @@ private:
     juce::Array<int> drainedIndices;
     juce::Array<HandlerComp::PostOrigin> drainedOrigins;
 
-    // Last, so it stops before anything it reads goes.
-    SelectionPoll selectionPoll { *this };
+    // Last, so it stops before anything it reaches goes. Whatever leaves
+    // work waiting for the message thread wakes it through this, the audio
+    // thread among them: an idle instance runs no timer at all.
+    MessageThreadWake waitsWake { [this] { takeWhatWaits(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuilloAudioProcessor)
 };

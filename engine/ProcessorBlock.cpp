@@ -325,7 +325,8 @@ void QuilloAudioProcessor::takeHostMidi (const juce::MidiBuffer& midi, double bl
 
             if (size > MidiOutputPort::maxInlineBytes)
             {
-                sysExRelay->push (bytes, size, due);
+                if (sysExRelay->push (bytes, size, due))
+                    waitsWake.wake();
             }
             else
             {
@@ -416,6 +417,7 @@ void QuilloAudioProcessor::selectProgramFromHost (int bank, int program, int sam
     if (! programScope.isLocked())
     {
         deferredSelection.store (bank << 8 | (program & 0xFF));
+        waitsWake.wake();
         return;
     }
 
@@ -504,6 +506,7 @@ void QuilloAudioProcessor::selectProgramFromHost (int bank, int program, int, do
     if (! programScope.isLocked())
     {
         deferredSelection.store (bank << 8 | (program & 0xFF));
+        waitsWake.wake();
         return;
     }
 
