@@ -343,11 +343,11 @@ private:
     // still holds get their note-offs (after everything passed on before
     // them), and the note table and the notes for the host are emptied.
     void endHostNotes();
+    void followClockSwitch();
 
     // Any thread while no block runs, real-time safe: the notes the host
     // still holds get their note-offs, after everything passed on before them.
     void releaseHostNotes();
-    void followClockSwitch();
 
     // Message thread: whatever another thread left waiting for it, which no
     // block may come to take (a host that stopped processing, or flushed its

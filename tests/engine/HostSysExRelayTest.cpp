@@ -53,7 +53,7 @@ TEST_F (HostSysExRelayTest, messagesLeaveWhenDueInTheirOrder)
     ASSERT_TRUE (push (second, now - 0.5));
     ASSERT_TRUE (push (later, now + 60000.0));
 
-    // What is due goes; the sender is told how long the rest waits.
+    // What is due goes; the caller learns how long the rest still waits.
     EXPECT_GT (relay.sendDue(), 59000.0);
     ASSERT_TRUE (toSynth.waitForMessages (2));
     relay.sendDue();
