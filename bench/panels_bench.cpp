@@ -54,28 +54,20 @@ namespace
     }
 
     // What the first opening spends on decoding: every embedded picture
-    // decoded from its PNG data.
+    // decoded from its embedded data.
     void decodeEveryPicture (benchmark::State& state)
     {
         for (auto _ : state)
         {
             for (const auto& picture : Artwork::all)
-            {
-                int size = 0;
-
-                if (const char* data = ZelResor::getPictureData (picture, size))
-                    benchmark::DoNotOptimize (juce::ImageFileFormat::loadFrom (data, (size_t) size).getWidth());
-            }
+                benchmark::DoNotOptimize (ZelResor::decodePicture (picture).getWidth());
         }
     }
 
     void decodePanelSkin (benchmark::State& state)
     {
-        int size = 0;
-        const char* data = ZelResor::getPictureData (Artwork::panelSkin, size);
-
         for (auto _ : state)
-            benchmark::DoNotOptimize (juce::ImageFileFormat::loadFrom (data, (size_t) size).getWidth());
+            benchmark::DoNotOptimize (ZelResor::decodePicture (Artwork::panelSkin).getWidth());
     }
 
     // Every embedded picture decoded once, as the window's first opening

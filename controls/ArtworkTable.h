@@ -6,7 +6,10 @@
 // another. Framework-free, because the artwork tool reads it too.
 //
 // A picture named "knobStrip" is written as "knobStrip.png" and embedded as
-// the resource "knobStrip_png".
+// the resource "knobStrip_png". A picture stored in bands (rowBands > 0) is
+// written as "panelSkin0.rgbz" to "panelSkin3.rgbz", embedded as
+// "panelSkin0_rgbz" and so on, and besides as "panelSkin.png", which is not
+// embedded: the picture whole as the tool drew it, for checking the bands.
 
 #include <cstddef>
 #include <iterator>
@@ -20,6 +23,12 @@ struct PictureSpec
     int frameCount;       // 1 for a single picture
     int frameStride;      // x distance between frames of a strip (0 for a single picture)
     int frameWidth;       // width of one frame as the widget reads it
+
+    // 0: stored as one PNG. Otherwise the picture's rows in this many bands
+    // of nearly equal height, top to bottom, each its RGB bytes row by row,
+    // deflated on its own (zlib): the bands decode side by side, each on a
+    // thread of its own straight into its rows of one image. RGB only.
+    int rowBands = 0;
 };
 
 namespace Artwork
@@ -32,6 +41,18 @@ namespace Artwork
     constexpr PictureSpec strip (const char* name, int width, int height, int frames, int stride, int frameWidth)
     {
         return { name, width, height, true, frames, stride, frameWidth };
+    }
+
+    constexpr PictureSpec inRowBands (PictureSpec picture, int bands)
+    {
+        picture.rowBands = bands;
+        return picture;
+    }
+
+    // The first row of a band; band == rowBands gives the picture's height.
+    constexpr int firstRowOfBand (const PictureSpec& picture, int band)
+    {
+        return picture.height * band / picture.rowBands;
     }
 
     // Value control (ZelCont).
@@ -80,8 +101,10 @@ namespace Artwork
     inline constexpr PictureSpec blackKeyShadowLeft   = single ("blackKeyShadowLeft", 8, 246);
     inline constexpr PictureSpec blackKeyShadowRight  = single ("blackKeyShadowRight", 8, 246);
 
-    // Front panel and advanced page.
-    inline constexpr PictureSpec panelSkin            = single ("panelSkin", 3010, 888, false);
+    // Front panel and advanced page. The full skin is by far the largest
+    // picture and the one a first window may wait for; as one PNG it takes
+    // longest of all to decode, so it is stored in bands.
+    inline constexpr PictureSpec panelSkin            = inRowBands (single ("panelSkin", 3010, 888, false), 4);
     inline constexpr PictureSpec woodPanelLeft        = single ("woodPanelLeft", 25, 887, false);
     inline constexpr PictureSpec woodPanelRight       = single ("woodPanelRight", 25, 887, false);
     inline constexpr PictureSpec advancedPicEmp       = single ("advancedPicEmp", 1000, 444, false);
@@ -142,6 +165,17 @@ namespace Artwork
     }
 
     static_assert (allFramesFit(), "a frame lies outside its picture");
+
+    constexpr bool allBandsHoldRgbRows()
+    {
+        for (const auto& p : all)
+            if (p.rowBands < 0 || (p.rowBands > 0 && (p.hasAlpha || p.frameCount != 1 || p.rowBands > p.height)))
+                return false;
+
+        return true;
+    }
+
+    static_assert (allBandsHoldRgbRows(), "only a single picture without alpha is stored in bands, each of one row or more");
 
     // Angles of the pictures that turn, in radians clockwise from straight up,
     // shared by the strips and the skin's scale marks around them.

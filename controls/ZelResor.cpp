@@ -22,6 +22,86 @@ const char* ZelResor::getPictureData (const PictureSpec& picture, int& dataSizeI
     return BinaryData::getNamedResource (resourceName.toRawUTF8(), dataSizeInBytes);
 }
 
+const char* ZelResor::getBandData (const PictureSpec& picture, int band, int& dataSizeInBytes)
+{
+    dataSizeInBytes = 0;
+    const auto resourceName = juce::String (picture.name) + juce::String (band) + "_rgbz";
+    return BinaryData::getNamedResource (resourceName.toRawUTF8(), dataSizeInBytes);
+}
+
+namespace
+{
+    // Inflates one band of a picture stored in bands straight into its rows
+    // of the image; false when its data is missing or ends early.
+    bool decodeBand (const PictureSpec& picture, int band, const juce::Image::BitmapData& pixels)
+    {
+        int size = 0;
+        const char* data = ZelResor::getBandData (picture, band, size);
+
+        if (data == nullptr || size <= 0)
+            return false;
+
+        juce::MemoryInputStream compressed (data, (size_t) size, false);
+        juce::GZIPDecompressorInputStream rows (compressed);
+        const int rowBytes = picture.width * 3;
+        juce::HeapBlock<juce::uint8> row ((size_t) rowBytes);
+
+        for (int y = Artwork::firstRowOfBand (picture, band); y < Artwork::firstRowOfBand (picture, band + 1); ++y)
+        {
+            if (rows.read (row, rowBytes) != rowBytes)
+                return false;
+
+            auto* pixel = pixels.getLinePointer (y);
+
+            for (int x = 0; x < picture.width; ++x, pixel += pixels.pixelStride)
+                reinterpret_cast<juce::PixelRGB*> (pixel)->setARGB (0xff, row[3 * x], row[3 * x + 1], row[3 * x + 2]);
+        }
+
+        return true;
+    }
+
+    // Most of what decoding a large picture costs in a fresh process is the
+    // first touch of memory it has never used, which one thread pays page by
+    // page; decoding the PNG also fills a buffer larger than the image first.
+    // Bands inflate straight into their rows of the one image, each on a
+    // thread of its own, and touch nothing else that large.
+    juce::Image decodeInBands (const PictureSpec& picture)
+    {
+        juce::Image image (juce::Image::RGB, picture.width, picture.height, false);
+        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+        std::atomic<bool> whole { true };
+        std::vector<std::thread> otherBands;
+
+        for (int band = 1; band < picture.rowBands; ++band)
+            otherBands.emplace_back ([&picture, &pixels, &whole, band]
+            {
+                if (! decodeBand (picture, band, pixels))
+                    whole = false;
+            });
+
+        if (! decodeBand (picture, 0, pixels))
+            whole = false;
+
+        for (auto& thread : otherBands)
+            thread.join();
+
+        return whole ? image : juce::Image();
+    }
+}
+
+juce::Image ZelResor::decodePicture (const PictureSpec& picture)
+{
+    if (picture.rowBands > 0)
+        return decodeInBands (picture);
+
+    int size = 0;
+
+    if (const char* data = getPictureData (picture, size); data != nullptr && size > 0)
+        return juce::ImageFileFormat::loadFrom (data, (size_t) size);
+
+    return {};
+}
+
 namespace
 {
     // Every picture decoded once and kept until the framework shuts down
@@ -39,6 +119,9 @@ namespace
     // own as soon as it exists, and a caller waits only for the picture it
     // asks for, while the window goes on loading its face. The skin's full
     // picture and copies are left to the panel, which needs one of them.
+    //
+    // Pictures are known by name: the table's entries and their copies in
+    // Artwork::all are the same pictures.
     class PictureStore : private juce::DeletedAtShutdown
     {
     public:
@@ -52,14 +135,14 @@ namespace
                     continue;
 
                 if (const char* data = ZelResor::getPictureData (picture, size); data != nullptr && size > 0)
-                    pending.push_back ({ data, size, {} });
+                    pending.push_back ({ &picture, size, {} });
             }
 
-            // The largest first (the skin), so the longest decoding starts at once.
+            // The largest first, so the longest decoding starts at once.
             std::sort (pending.begin(), pending.end(), [] (const Pending& a, const Pending& b) { return a.size > b.size; });
 
             for (auto& entry : pending)
-                decoded.push_back ({ entry.data, entry.promise.get_future().share() });
+                decoded.push_back ({ entry.picture->name, entry.promise.get_future().share() });
 
             const auto threads = juce::jlimit (1, 4, (int) std::thread::hardware_concurrency() - 1);
 
@@ -78,45 +161,45 @@ namespace
             clearSingletonInstance();
         }
 
-        bool has (const char* data)
+        bool has (const PictureSpec& picture)
         {
             const juce::ScopedLock lock (storeLock);
-            return holds (data);
+            return find (picture) != nullptr;
         }
 
         // A decoding of its own for a picture nobody has asked for yet.
-        void decodeInBackground (const char* data, int size)
+        void decodeInBackground (const PictureSpec& picture)
         {
             const juce::ScopedLock lock (storeLock);
 
-            if (holds (data))
+            if (find (picture) != nullptr)
                 return;
 
             std::promise<juce::Image> promise;
-            decoded.push_back ({ data, promise.get_future().share() });
-            laterDecoders.emplace_back ([data, size, promise = std::move (promise)]() mutable
+            decoded.push_back ({ picture.name, promise.get_future().share() });
+            laterDecoders.emplace_back ([picture, promise = std::move (promise)]() mutable
             {
-                promise.set_value (juce::ImageFileFormat::loadFrom (data, (size_t) size));
+                promise.set_value (ZelResor::decodePicture (picture));
             });
         }
 
-        juce::Image get (const char* data, int size)
+        juce::Image get (const PictureSpec& picture)
         {
             std::shared_future<juce::Image> image;
 
             {
                 const juce::ScopedLock lock (storeLock);
 
-                for (const auto& entry : decoded)
-                    if (entry.data == data)
-                        image = entry.image;
-
-                if (! image.valid())
+                if (const auto* entry = find (picture))
+                {
+                    image = entry->image;
+                }
+                else
                 {
                     std::promise<juce::Image> now;
-                    now.set_value (juce::ImageFileFormat::loadFrom (data, (size_t) size));
+                    now.set_value (ZelResor::decodePicture (picture));
                     image = now.get_future().share();
-                    decoded.push_back ({ data, image });
+                    decoded.push_back ({ picture.name, image });
                 }
             }
 
@@ -128,21 +211,23 @@ namespace
     private:
         struct Pending
         {
-            const char* data;
+            const PictureSpec* picture;
             int size;
             std::promise<juce::Image> promise;
         };
 
         struct Entry
         {
-            const char* data;
+            const char* name;
             std::shared_future<juce::Image> image;
         };
 
         // Under storeLock.
-        bool holds (const char* data) const
+        const Entry* find (const PictureSpec& picture) const
         {
-            return std::any_of (decoded.begin(), decoded.end(), [data] (const Entry& entry) { return entry.data == data; });
+            const auto entry = std::find_if (decoded.begin(), decoded.end(),
+                                             [&picture] (const Entry& e) { return std::strcmp (e.name, picture.name) == 0; });
+            return entry != decoded.end() ? &*entry : nullptr;
         }
 
         void decodePending()
@@ -150,7 +235,7 @@ namespace
             for (size_t next; (next = nextPending++) < pending.size();)
             {
                 auto& entry = pending[next];
-                entry.promise.set_value (juce::ImageFileFormat::loadFrom (entry.data, (size_t) entry.size));
+                entry.promise.set_value (ZelResor::decodePicture (*entry.picture));
             }
         }
 
@@ -175,12 +260,7 @@ namespace
 
 juce::Image ZelResor::getPicture (const PictureSpec& picture)
 {
-    int size = 0;
-
-    if (const char* data = getPictureData (picture, size); data != nullptr && size > 0)
-        return PictureStore::getInstance()->get (data, size);
-
-    return {};
+    return PictureStore::getInstance()->get (picture);
 }
 
 void ZelResor::startDecoding()
@@ -190,17 +270,12 @@ void ZelResor::startDecoding()
 
 void ZelResor::startDecoding (const PictureSpec& picture)
 {
-    int size = 0;
-
-    if (const char* data = getPictureData (picture, size); data != nullptr && size > 0)
-        PictureStore::getInstance()->decodeInBackground (data, size);
+    PictureStore::getInstance()->decodeInBackground (picture);
 }
 
 bool ZelResor::isDecodingOrDecoded (const PictureSpec& picture)
 {
-    int size = 0;
-    const char* data = getPictureData (picture, size);
-    return data != nullptr && size > 0 && PictureStore::getInstance()->has (data);
+    return PictureStore::getInstance()->has (picture);
 }
 
 ZelResor::ZelResor()

@@ -35,8 +35,18 @@ public:
     // then waits at most for the rest of that decoding and never decodes it again.
     static bool isDecodingOrDecoded (const PictureSpec& picture);
 
+    // Any thread. Decodes a picture from its embedded data, every time it is
+    // called (getPicture decodes each picture once); an invalid image when
+    // the data is missing or damaged. A picture stored in bands decodes them
+    // side by side, each on a thread of its own, into one image.
+    static juce::Image decodePicture (const PictureSpec& picture);
+
     // The raw embedded PNG data of a picture; nullptr when there is none.
     static const char* getPictureData (const PictureSpec& picture, int& dataSizeInBytes);
+
+    // The embedded data of one band of a picture stored in bands; nullptr
+    // when there is none.
+    static const char* getBandData (const PictureSpec& picture, int band, int& dataSizeInBytes);
 
 private:
     // Initialised first, in this order: the pictures start decoding, then

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 // The embedded font files; declared here because the tests cannot include the
 // generated header.
 namespace QuilloFontData
@@ -16,12 +18,30 @@ namespace QuilloFontData
     const char* getNamedResource (const char* resourceNameUTF8, int& dataSizeInBytes);
 }
 
+namespace
+{
+    // The embedded data of a picture: its PNG, or its first band.
+    const char* embeddedData (const PictureSpec& picture)
+    {
+        int size = 0;
+        return picture.rowBands > 0 ? ZelResor::getBandData (picture, 0, size) : ZelResor::getPictureData (picture, size);
+    }
+}
+
 TEST (Artwork, everyPictureIsEmbeddedAtItsStatedSize)
 {
     for (const auto& picture : Artwork::all)
     {
         int size = 0;
-        ASSERT_NE (ZelResor::getPictureData (picture, size), nullptr) << picture.name;
+
+        if (picture.rowBands == 0)
+            ASSERT_NE (ZelResor::getPictureData (picture, size), nullptr) << picture.name;
+
+        for (int band = 0; band < picture.rowBands; ++band)
+            ASSERT_NE (ZelResor::getBandData (picture, band, size), nullptr) << picture.name << " band " << band;
+
+        // The bands are all there is: no band follows the last one.
+        ASSERT_EQ (ZelResor::getBandData (picture, picture.rowBands, size), nullptr) << picture.name;
 
         const auto image = ZelResor::getPicture (picture);
         ASSERT_TRUE (image.isValid()) << picture.name;
@@ -78,6 +98,31 @@ TEST (Artwork, eachSkinCopyHoldsTheFullSkinAsThePanelDrawsItAtThatSize)
     }
 }
 
+// A picture stored in bands (the full skin), put together from its bands,
+// holds every pixel the artwork tool drew, which it also writes whole.
+TEST (Artwork, aPictureStoredInBandsHoldsThePixelsTheToolDrew)
+{
+    for (const auto& picture : Artwork::all)
+    {
+        if (picture.rowBands == 0)
+            continue;
+
+        const auto drawn = juce::ImageFileFormat::loadFrom (juce::File (QUILLO_ARTWORK_DIR).getChildFile (juce::String (picture.name) + ".png"));
+        const auto decoded = ZelResor::getPicture (picture);
+        ASSERT_TRUE (drawn.isValid()) << picture.name << ".png is missing from " << QUILLO_ARTWORK_DIR;
+        ASSERT_TRUE (decoded.isValid()) << picture.name;
+        ASSERT_EQ (decoded.getBounds(), drawn.getBounds()) << picture.name;
+        ASSERT_EQ (decoded.getFormat(), drawn.getFormat()) << picture.name;
+
+        const juce::Image::BitmapData expected (drawn, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData actual (decoded, juce::Image::BitmapData::readOnly);
+
+        for (int y = 0; y < picture.height; ++y)
+            ASSERT_EQ (std::memcmp (actual.getLinePointer (y), expected.getLinePointer (y), (size_t) (picture.width * expected.pixelStride)), 0)
+                << picture.name << " differs in row " << y;
+    }
+}
+
 TEST (Artwork, picturesAreDecodedOnceAndShared)
 {
     juce::SharedResourcePointer<ZelResor> one;
@@ -101,8 +146,7 @@ TEST (Artwork, picturesOutliveEveryWindowAndStayOutOfTheFrameworksCache)
     // from the wrong thread, never holds one of them.
     for (const auto& picture : Artwork::all)
     {
-        int size = 0;
-        const char* data = ZelResor::getPictureData (picture, size);
+        const char* data = embeddedData (picture);
         ASSERT_NE (data, nullptr) << picture.name;
         EXPECT_TRUE (ZelResor::getPicture (picture).isValid()) << picture.name;
         EXPECT_TRUE (juce::ImageCache::getFromHashCode ((juce::int64) (juce::pointer_sized_int) data).isNull()) << picture.name;

@@ -194,7 +194,7 @@ const FirstWindow firstWindows[] = {
 // decoding it while it is built, so the paint waits at most for the rest of
 // that decoding; at a default size on a one-pixel display it leaves the full
 // skin alone, so building that window shares the machine with nothing more.
-TEST_P (FirstWindowSkin, startsDecodingTheFullSkinOnlyWhereItsFirstPaintMayNeedIt)
+TEST_P (FirstWindowSkin, decodesTheFullSkinOnceAndOnlyWhereItsFirstPaintMayNeedIt)
 {
     const auto& c = GetParam();
 
@@ -219,6 +219,23 @@ TEST_P (FirstWindowSkin, startsDecodingTheFullSkinOnlyWhereItsFirstPaintMayNeedI
         editor->setScaleFactor (c.hostScale);
 
     EXPECT_EQ (ZelResor::isDecodingOrDecoded (Artwork::panelSkin), c.fullSkinStarted);
+
+    // The first paint, as the window's peer paints it, takes the full skin
+    // from the decoding under way rather than decoding it again.
+    const float pixelsPerPoint = c.hostScale * c.displayScale;
+    juce::Image window (juce::Image::RGB, juce::roundToInt ((float) editor->getWidth() * pixelsPerPoint),
+                        juce::roundToInt ((float) editor->getHeight() * pixelsPerPoint), false);
+    {
+        juce::Graphics g (window);
+        g.addTransform (juce::AffineTransform::scale (pixelsPerPoint));
+        editor->paintEntireComponent (g, true);
+    }
+
+    const auto& panel = *dynamic_cast<QuilloAudioProcessorEditor&> (*editor).mainComp->editorPanel;
+    EXPECT_EQ (panel.skinImage.isValid(), c.fullSkinStarted);
+
+    if (c.fullSkinStarted)
+        EXPECT_EQ (panel.skinImage.getPixelData(), ZelResor::getPicture (Artwork::panelSkin).getPixelData());
 
     processor.editorBeingDeleted (editor.get());
 }
