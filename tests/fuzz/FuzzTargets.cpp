@@ -13,6 +13,7 @@
 // its MIDI input threads run it in front of every input callback.
 #include <juce_audio_basics/midi/juce_MidiDataConcatenator.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -994,9 +995,48 @@ private:
 };
 
 //==============================================================================
+// What the host reads of a processor besides its programs: the current
+// program, the synthesizer's selection, and host parameters 52 to 314 (the
+// touch values and every value the edit buffer does not hold).
+struct HostValues
+{
+    int hostProgram = 0;
+    int selectedBank = 0;
+    int selectedProgram = 0;
+    std::array<float, RecallTail::numValues> values {};   // by host parameter - RecallTail::firstValueParameter
+
+    static HostValues of (QuilloAudioProcessor& processor)
+    {
+        auto& state = processor.midiCntrState;
+        HostValues read;
+        read.hostProgram = processor.getCurrentProgram();
+        read.selectedBank = state.selectedBank.load();
+        read.selectedProgram = state.selectedProgram.load();
+
+        for (size_t i = 0; i < read.values.size(); ++i)
+            read.values[i] = processor.getParameter (RecallTail::firstValueParameter + (int) i);
+
+        return read;
+    }
+
+    bool operator== (const HostValues& other) const
+    {
+        return hostProgram == other.hostProgram && selectedBank == other.selectedBank && selectedProgram == other.selectedProgram
+               && values == other.values;
+    }
+};
+
 // The state a host hands back: a selector byte, then the chunk. Selector bit
 // 7 makes it the current program's chunk, else the plug-in's; bits 0 to 6
 // are the host's current program.
+//
+// A chunk of ours is restored whole: a plug-in chunk's 128 programs become
+// the host's programs, and with the recall block after them its edit buffer,
+// its current program and selection (when they name one of the programs and
+// banks) and its host values (within their ranges) are what the host reads
+// back; a program chunk's program fills the current program's slot and the
+// edit buffer. Nothing else changes, and a chunk that is not ours, or too
+// short to hold what its tag promises, changes nothing at all.
 class HostState final : public Target
 {
 public:
@@ -1004,12 +1044,17 @@ public:
     {
         processor = std::make_unique<QuilloAudioProcessor>();
         initial.take (processor->midiCntrState);
+        initialValues = HostValues::of (*processor);
+        initialControllerValues = copyOf (processor->controllerValues);
+
+        for (size_t i = 0; i < initialTouchValues.size(); ++i)
+            initialTouchValues[i] = processor->midiCntrState.touchValues[i].load();
     }
 
     void run (const uint8_t* data, size_t size) override
     {
         auto& state = processor->midiCntrState;
-        initial.restore (state);
+        putBackInitialState();
 
         InputBytes in (data, size);
         const auto selector = in.byte();
@@ -1018,39 +1063,28 @@ public:
         processor->setCurrentProgram (selector & 0x7F);
         ProgramSnapshot before;
         before.take (state);
+        const auto valuesBefore = HostValues::of (*processor);
 
         if (programChunk)
             processor->setCurrentProgramStateInformation (chunk.begin(), chunk.size());
         else
             processor->setStateInformation (chunk.begin(), chunk.size());
 
-        const bool ours = startsWith (chunk, programChunk ? "TalisarPluginSettings" : "TalisarPluginBank");
-
-        if (! ours)
-            check (before.matches (state), "a chunk that is not ours leaves every program as it was");
-
         checkProgramShapes (state);
+        const auto& format = programChunk ? programStateChunk : bankStateChunk;
 
-        // A plug-in chunk with the whole recall block after its programs
-        // brings back the host's program it holds (when it is one of the
-        // 128); one without it changes the programs alone. A program's chunk
-        // keeps the current program.
-        const auto tail = ours && ! programChunk ? RecallTail::readFrom (chunk.begin(), chunk.size()) : std::nullopt;
-
-        if (tail.has_value())
+        if (! startsWith (chunk, format.tag) || chunk.size() < format.size())
         {
-            check (processor->getCurrentProgram() == (AutoBank::isValidSlot (tail->hostProgram) ? tail->hostProgram : (selector & 0x7F)),
-                   "a chunk with the recall block restores the host program it holds");
+            check (before.matches (state), "a chunk that is not ours, or too short for its tag, leaves every program as it was");
+            check (HostValues::of (*processor) == valuesBefore, "a chunk that is not ours, or too short for its tag, leaves every host value as it was");
+        }
+        else if (programChunk)
+        {
+            checkProgramRestored (chunk.begin() + format.payloadOffset(), before, valuesBefore);
         }
         else
         {
-            check (processor->getCurrentProgram() == (selector & 0x7F), "a chunk without the recall block keeps the current program");
-
-            if (! programChunk)
-            {
-                const juce::ScopedLock lock (state.programDataLock);
-                check (state.editBank->patch == before.editBuffer, "a chunk without the recall block keeps the edit buffer");
-            }
+            checkBankRestored (chunk, before, valuesBefore);
         }
 
         // What the host saves now, it restores to the same.
@@ -1072,9 +1106,135 @@ public:
     }
 
 private:
+    using ControllerValues = std::array<int32_t, std::tuple_size_v<decltype (QuilloAudioProcessor::controllerValues)>>;
+
+    static ControllerValues copyOf (const decltype (QuilloAudioProcessor::controllerValues)& values)
+    {
+        ControllerValues copy;
+
+        for (size_t i = 0; i < copy.size(); ++i)
+            copy[i] = values[i].load();
+
+        return copy;
+    }
+
+    // An input starts from the processor as it was made, whatever an
+    // earlier one restored.
+    void putBackInitialState()
+    {
+        auto& state = processor->midiCntrState;
+        initial.restore (state);
+        state.selectedBank.store (initialValues.selectedBank);
+        state.selectedProgram.store (initialValues.selectedProgram);
+
+        for (size_t i = 0; i < state.touchValues.size(); ++i)
+            state.touchValues[i].store (initialTouchValues[i]);
+
+        for (size_t i = 0; i < initialControllerValues.size(); ++i)
+            processor->controllerValues[i].store (initialControllerValues[i]);
+    }
+
+    static bool slotHolds (const AutoBank& bank, int slot, const uint8_t* record)
+    {
+        return std::memcmp (static_cast<const uint8_t*> (bank.bankData.getData()) + slot * AutoBank::slotBytes, record,
+                            (size_t) AutoBank::slotBytes) == 0;
+    }
+
+    static bool editBufferHolds (const AutoBank& bank, const uint8_t* record)
+    {
+        for (int word = 0; word < AutoBank::recordWords; ++word)
+            if (bank.patch[word] != (juce::uint16) (record[2 * word] | record[2 * word + 1] << 8))
+                return false;
+
+        return true;
+    }
+
+    void checkBanksAsBefore (const ProgramSnapshot& before)
+    {
+        const juce::ScopedLock lock (processor->midiCntrState.programDataLock);
+
+        for (size_t bank = 0; bank < before.banks.size(); ++bank)
+            check (processor->midiCntrState.banks[(int) bank]->bankData == before.banks[bank], "a restored chunk leaves the eight banks as they were");
+    }
+
+    void checkProgramRestored (const uint8_t* record, const ProgramSnapshot& before, const HostValues& valuesBefore)
+    {
+        auto& state = processor->midiCntrState;
+        checkBanksAsBefore (before);
+        check (HostValues::of (*processor) == valuesBefore, "a program chunk keeps the current program, the selection and the host values");
+
+        const juce::ScopedLock lock (state.programDataLock);
+        const auto& hostPrograms = *state.editBank;
+        const int current = valuesBefore.hostProgram;
+
+        for (int slot = 0; slot < AutoBank::numSlots; ++slot)
+        {
+            if (slot == current)
+                check (slotHolds (hostPrograms, slot, record), "a program chunk's program fills the current program's slot");
+            else
+                check (slotHolds (hostPrograms, slot, static_cast<const uint8_t*> (before.editBankData.getData()) + slot * AutoBank::slotBytes),
+                       "a program chunk leaves every other host program as it was");
+        }
+
+        check (editBufferHolds (hostPrograms, record), "a program chunk's program becomes the edit buffer");
+    }
+
+    void checkBankRestored (const juce::Array<uint8_t>& chunk, const ProgramSnapshot& before, const HostValues& valuesBefore)
+    {
+        auto& state = processor->midiCntrState;
+        checkBanksAsBefore (before);
+
+        {
+            const juce::ScopedLock lock (state.programDataLock);
+            const auto* programs = chunk.begin() + bankStateChunk.payloadOffset();
+
+            for (int slot = 0; slot < AutoBank::numSlots; ++slot)
+                check (slotHolds (*state.editBank, slot, programs + slot * AutoBank::slotBytes), "each of the chunk's 128 programs becomes that host program");
+        }
+
+        const auto tail = RecallTail::readFrom (chunk.begin(), chunk.size());
+
+        if (! tail.has_value())
+        {
+            const juce::ScopedLock lock (state.programDataLock);
+            check (state.editBank->patch == before.editBuffer, "a chunk without the recall block keeps the edit buffer");
+            check (HostValues::of (*processor) == valuesBefore, "a chunk without the recall block keeps the current program, the selection and the host values");
+            return;
+        }
+
+        const auto values = HostValues::of (*processor);
+        const bool selectionValid = MidiCntrState::isValidBank (tail->selectedBank) && AutoBank::isValidSlot (tail->selectedProgram);
+        check (values.hostProgram == (AutoBank::isValidSlot (tail->hostProgram) ? tail->hostProgram : valuesBefore.hostProgram),
+               "the recall block's current program is restored when it names one of the 128");
+        check (values.selectedBank == (selectionValid ? tail->selectedBank : valuesBefore.selectedBank)
+                   && values.selectedProgram == (selectionValid ? tail->selectedProgram : valuesBefore.selectedProgram),
+               "the recall block's selection is restored when it names a bank and a program");
+
+        for (int i = 0; i < RecallTail::numValues; ++i)
+        {
+            const int index = RecallTail::firstValueParameter + i;
+            const int maximum = state.paramMax[index];
+            const auto wanted = (float) juce::jlimit (0, maximum, (int) tail->values[(size_t) i]) / (float) maximum;
+
+            if (values.values[(size_t) i] != wanted)
+            {
+                std::fprintf (stderr, "host parameter %d reads %g, the recall block holds %d\n", index, (double) values.values[(size_t) i], (int) tail->values[(size_t) i]);
+                fail ("the recall block's host values are restored, within their ranges");
+            }
+        }
+
+        const juce::ScopedLock lock (state.programDataLock);
+        check (state.editBank->patch.size() == AutoBank::recordWords
+                   && std::equal (tail->editBuffer.begin(), tail->editBuffer.end(), state.editBank->patch.begin()),
+               "the recall block's edit buffer is restored");
+    }
+
     quillo::test::VirtualMidiPortsInPlace ports;
     std::unique_ptr<QuilloAudioProcessor> processor;
     ProgramSnapshot initial;
+    HostValues initialValues;
+    ControllerValues initialControllerValues {};
+    std::array<int, 4> initialTouchValues {};
 };
 
 template <typename TargetType>

@@ -1,5 +1,5 @@
-// Writes small valid inputs for every fuzz target, made from factory set 0
-// and the messages the tests use, into <folder>/<target>/. The input layouts
+// Writes small valid inputs for every fuzz target, made from the factory
+// sets and the messages the tests use, into <folder>/<target>/. The input layouts
 // are those of tests/fuzz/FuzzTargets.cpp.
 //
 //     quillo_fuzz_make_seeds tests/fuzz/corpus
@@ -7,8 +7,7 @@
 #include "data/AutoBank.h"
 #include "editor/MainCompBankFile.h"
 #include "engine/MidiCntrState.h"
-#include "engine/PluginProcessor.h"
-#include "support/VirtualMidiPorts.h"
+#include "engine/StateChunks.h"
 
 #include <juce_events/juce_events.h>
 
@@ -219,16 +218,66 @@ int main (int argc, char** argv)
         write (folder, target, "seed-first-start-up", Bytes { 0x1A });
     }
 
-    // The state a host hands back.
+    // The state a host hands back: chunks whose programs, edit buffer,
+    // selection and host values all differ from a new processor's, so that
+    // a restore that leaves any of them behind shows.
     {
         const char* target = "host_state";
-        quillo::test::VirtualMidiPortsInPlace ports;
-        QuilloAudioProcessor processor;
-        juce::MemoryBlock bankChunk, programChunk;
-        processor.getStateInformation (bankChunk);
-        processor.getCurrentProgramStateInformation (programChunk);
+        AutoBank hostPrograms (0);
+        hostPrograms.PreloadFactoryData (2, 3);
 
-        write (folder, target, "seed-bank-chunk", Bytes { 0x03 } + fromBlock (bankChunk));
+        for (int slot = 0; slot < AutoBank::numSlots; ++slot)
+        {
+            const auto name = juce::String ("Seed host ") + juce::String (slot + 1).paddedLeft ('0', 3);
+
+            for (int k = 0; k < name.length(); ++k)
+                hostPrograms.setSlotWord (slot, AutoBank::nameFirstWord + k, (juce::uint16) name[k]);
+        }
+
+        RecallTail tail;
+        tail.hostProgram = 42;
+        tail.selectedBank = 5;
+        tail.selectedProgram = 77;
+
+        const auto editBuffer = hostPrograms.getSlotRecord (99);
+
+        for (int word = 0; word < AutoBank::recordWords; ++word)
+            tail.editBuffer[(size_t) word] = (uint16_t) (editBuffer[word] ^ (word == AutoBank::nameFirstWord ? 0x21 : 0));
+
+        // Values within their ranges, and some beyond them, which are limited.
+        for (size_t i = 0; i < tail.values.size(); ++i)
+            tail.values[i] = (int32_t) ((i * 37) % 127 + 1);
+
+        tail.values[0] = 100000;                        // touch X
+        tail.values.back() = -5;                        // channel pressure
+
+        const auto bankChunk = [&hostPrograms] (const RecallTail* recall)
+        {
+            juce::MemoryBlock chunk;
+            auto* programs = bankStateChunk.append (chunk);
+            hostPrograms.bankData.copyTo (programs, 0, (size_t) bankStateChunk.payloadBytes);
+
+            if (recall != nullptr)
+            {
+                const auto start = chunk.getSize();
+                chunk.setSize (start + (size_t) RecallTail::size, true);
+                recall->writeTo (static_cast<uint8_t*> (chunk.getData()) + start);
+            }
+
+            return fromBlock (chunk);
+        };
+
+        write (folder, target, "seed-bank-chunk", Bytes { 0x03 } + bankChunk (&tail));
+        write (folder, target, "seed-bank-chunk-programs-only", Bytes { 0x03 } + bankChunk (nullptr));
+
+        // A recall block that names no program and no bank keeps the current ones.
+        auto outOfRange = tail;
+        outOfRange.hostProgram = 128;
+        outOfRange.selectedBank = 8;
+        write (folder, target, "seed-bank-chunk-naming-no-program", Bytes { 0x03 } + bankChunk (&outOfRange));
+
+        juce::MemoryBlock programChunk;
+        hostPrograms.bankData.copyTo (programStateChunk.append (programChunk), 7 * AutoBank::slotBytes, (size_t) programStateChunk.payloadBytes);
         write (folder, target, "seed-program-chunk", Bytes { 0x85 } + fromBlock (programChunk));
     }
 
