@@ -182,6 +182,25 @@ int main (int argc, char** argv)
         // Programs sent unasked outside a run go to the synthesizer's bank, or nowhere.
         write (folder, target, "seed-synthesizer-selects-outside-a-run",
                Bytes { 0x00, selectBank, 5, unasked, 9, selectBank, 12, unasked, 10, start, receive (2), answer, 127 });
+
+        // The same where the plug-in selected the synthesizer's bank itself.
+        write (folder, target, "seed-plug-in-selected-the-bank",
+               Bytes { 0x32, unasked, 9, selectBank, 1, unasked, 10, selectBank, 9, unasked, 11 });
+
+        // The synthesizer moves while a receive waits: after reading a request,
+        // and before; the receive then goes to its end (first byte bit 0).
+        const uint8_t readOnly = answer | 8;
+        write (folder, target, "seed-synthesizer-moves-while-a-receive-waits",
+               Bytes { 0x01, start, receive (2), answer, 9, readOnly, 0, selectBank, 4, answer, 0, selectBank, 5, answer, 0, unasked, 70 });
+
+        // It moves while a transmit sends, once it has read what was sent; the
+        // transmit goes on to its end.
+        write (folder, target, "seed-synthesizer-moves-while-a-transmit-sends",
+               Bytes { 0x01, start, transmitAll (5), ticks, 9, readOnly, 255, selectBank, 1, ticks, 4, unasked, 20, ticks, 200 });
+
+        // Receives cancelled before their answers came, then one of every bank to its end.
+        write (folder, target, "seed-receive-to-its-end-after-cancels",
+               Bytes { 0x01, start, receive (0), cancel, 0, start, receive (1), answer, 5, cancel, 0, start, receiveAll (5) });
     }
 
     // The files a user picks.
