@@ -147,6 +147,17 @@ void drainQueues (MidiCntrState& state)
 }
 
 //==============================================================================
+// Names a program mark and a serial number in base 32, so that it differs
+// from every program the banks start with and from every other so named.
+void nameWithSerial (juce::Array<juce::uint16>& record, juce::uint16 mark, uint32_t serial)
+{
+    const char* digits = "0123456789ABCDEFGHIJKLMNOPQRSTUV";
+    record.set (AutoBank::nameFirstWord, mark);
+
+    for (int k = 1; k < 8; ++k)
+        record.set (AutoBank::nameFirstWord + k, (juce::uint16) digits[(serial >> (5 * (k - 1))) & 31]);
+}
+
 // Stored program dumps whose programs differ from every program the banks
 // start with and from each other (a serial number in the name), so that a
 // dump stored where it must not be shows in the slot it overwrote.
@@ -166,13 +177,7 @@ public:
     Dump make (int program)
     {
         auto record = scratch.getSlotRecord (0);
-        const char* digits = "0123456789ABCDEFGHIJKLMNOPQRSTUV";
-        record.set (AutoBank::nameFirstWord, '~');
-        ++serial;
-
-        for (int k = 1; k < 8; ++k)
-            record.set (AutoBank::nameFirstWord + k, (juce::uint16) digits[(serial >> (5 * (k - 1))) & 31]);
-
+        nameWithSerial (record, '~', ++serial);
         scratch.setSlotRecord (1, record);
         const auto dump = scratch.Export_Syx_Bank_Rom_MB (1, program, 0);
 
@@ -769,17 +774,11 @@ private:
         return program;
     }
 
-    // A program unlike every other: a serial number in its name.
+    // A program unlike every other.
     Program newProgram()
     {
         auto record = base.getSlotRecord (0);
-        const char* digits = "0123456789ABCDEFGHIJKLMNOPQRSTUV";
-        record.set (AutoBank::nameFirstWord, '#');
-        ++serial;
-
-        for (int k = 1; k < 8; ++k)
-            record.set (AutoBank::nameFirstWord + k, (juce::uint16) digits[(serial >> (5 * (k - 1))) & 31]);
-
+        nameWithSerial (record, '#', ++serial);
         Packed packed;
         AutoBank::packWords (record.getRawDataPointer(), record.size(), packed.data());
         return takeProgram (packed.data());
