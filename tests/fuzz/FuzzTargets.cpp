@@ -739,7 +739,7 @@ private:
     struct Sent
     {
         std::vector<uint8_t> bytes;
-        int selectionsKnown = 0;   // the synthesizer's own moves handed to the plug-in before it left
+        int movesKnown = 0;   // the synthesizer's own moves handed to the plug-in before it left
         int run = -1;              // the run under way when it left
         int bank = -1;             // a transmitted dump: the bank it was sent for
     };
@@ -933,7 +933,7 @@ private:
             if (synthesizerBank != sent.bank)
             {
                 // Nothing could have told the plug-in in time.
-                check (movedBy > sent.selectionsKnown, "a transmitted program lands in the bank it was sent for");
+                check (movedBy > sent.movesKnown, "a transmitted program lands in the bank it was sent for");
                 mayDiffer[(size_t) sent.bank][(size_t) program] = true;
                 mayDiffer[(size_t) synthesizerBank][(size_t) program] = true;
             }
