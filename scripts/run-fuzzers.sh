@@ -19,8 +19,10 @@
 #
 # With QUILLO_FUZZ_COVERAGE=1 it measures what the targets reach instead: the
 # targets are built without the sanitizers, whose checks add edges of their
-# own to every function, and with line tables, without which libFuzzer names
-# no function (build-cov/, or QUILLO_COVERAGE_BUILD_DIR); a run goes on past
+# own to every function, with line tables, without which libFuzzer names no
+# function, and without inlining, so that a small function's edges are
+# counted as its own and not as its caller's (build-cov/, or
+# QUILLO_COVERAGE_BUILD_DIR); a run goes on past
 # a failing input, and at its end the grown corpus and the crash inputs are
 # run once with -print_coverage=1. build-cov/logs/<target>.coverage then
 # gives each function's edges covered of its edges, and the source line of
@@ -46,20 +48,20 @@ coverage="${QUILLO_FUZZ_COVERAGE:-0}"
 if [ "$coverage" = 1 ]; then
     dir="${QUILLO_COVERAGE_BUILD_DIR:-build-cov}"
     sanitize=""
-    debug_info="-gline-tables-only"
+    coverage_flags="-gline-tables-only -fno-inline"
     run_options=(-fork=1 -ignore_crashes=1)
 else
     dir="${QUILLO_ASAN_BUILD_DIR:-build-asan}"
     sanitize="address,undefined"
-    debug_info=""
+    coverage_flags=""
     run_options=()
 fi
 
 CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja \
     -DCMAKE_BUILD_TYPE=Release \
     -DQUILLO_SANITIZE="$sanitize" \
-    -DCMAKE_C_FLAGS="$debug_info" \
-    -DCMAKE_CXX_FLAGS="$debug_info" \
+    -DCMAKE_C_FLAGS="$coverage_flags" \
+    -DCMAKE_CXX_FLAGS="$coverage_flags" \
     -DQUILLO_BUILD_FUZZERS=ON \
     -DQUILLO_BUILD_BENCHMARKS=OFF
 cmake --build "$dir" -j "${QUILLO_SANITIZER_JOBS:-4}" --target "${targets[@]/#/quillo_fuzz_}"
