@@ -194,7 +194,7 @@ const FirstWindow firstWindows[] = {
 // decoding it while it is built, so the paint waits at most for the rest of
 // that decoding; at a default size on a one-pixel display it leaves the full
 // skin alone, so building that window shares the machine with nothing more.
-TEST_P (FirstWindowSkin, decodesTheFullSkinOnceAndOnlyWhereItsFirstPaintMayNeedIt)
+TEST_P (FirstWindowSkin, startsDecodingTheFullSkinOnlyWhereItsFirstPaintMayNeedItAndPaintsFromThatDecoding)
 {
     const auto& c = GetParam();
 
@@ -220,8 +220,8 @@ TEST_P (FirstWindowSkin, decodesTheFullSkinOnceAndOnlyWhereItsFirstPaintMayNeedI
 
     EXPECT_EQ (ZelResor::isDecodingOrDecoded (Artwork::panelSkin), c.fullSkinStarted);
 
-    // The first paint, as the window's peer paints it, takes the full skin
-    // from the decoding under way rather than decoding it again.
+    // The first paint, as the window's peer paints it, draws the full skin
+    // the store holds (the decoding started above), not one of its own.
     const float pixelsPerPoint = c.hostScale * c.displayScale;
     juce::Image window (juce::Image::RGB, juce::roundToInt ((float) editor->getWidth() * pixelsPerPoint),
                         juce::roundToInt ((float) editor->getHeight() * pixelsPerPoint), false);
