@@ -97,26 +97,13 @@ void MidiCntrState::sendStoredProgram (int bank, const juce::MemoryBlock& dump)
     if (midiPorts == nullptr)
         return;
 
-    const int current = selectedBank.load();
     const int channel = midiChannel.load();
+    midiPorts->sendToBank (channel, bank, MidiOutputPort::BankSelect::always, dump);
 
-    // The selected bank may not be the synthesizer's (a restored project
-    // sets it without telling the synthesizer); only the plug-in's own last
-    // bank select says where the synthesizer is.
-    const bool selectFirst = midiPorts->synthesizerBank() != bank;
-
-    if (selectFirst)
+    if (const int shown = selectedBank.load(); shown != bank)
     {
         midiPorts->Send_CC (channel, ControllerMap::bankSelectMsb, 0);
-        midiPorts->Send_CC (channel, ControllerMap::bankSelectLsb, bank);
-    }
-
-    midiPorts->Send_SYSEX (dump);
-
-    if (selectFirst && current != bank)
-    {
-        midiPorts->Send_CC (channel, ControllerMap::bankSelectMsb, 0);
-        midiPorts->Send_CC (channel, ControllerMap::bankSelectLsb, current);
+        midiPorts->Send_CC (channel, ControllerMap::bankSelectLsb, shown);
     }
 }
 

@@ -179,22 +179,37 @@ bool MidiOutputPort::sendShortMessage (const uint8_t* bytes, int numBytes, doubl
 
 bool MidiOutputPort::sendMessage (const uint8_t* bytes, int numBytes, double dueTimeMs)
 {
-    if (numBytes < 0)
-        return false;
-
     if (numBytes > 0 && numBytes <= maxInlineBytes)
         return sendShortMessage (bytes, numBytes, dueTimeMs);
 
     QueuedMessage message {};
     message.dueTimeMs = dueTimeMs;
+    return queueCopy (message, bytes, numBytes);
+}
+
+bool MidiOutputPort::sendToBank (const uint8_t* bytes, int numBytes, int channel, int bank, BankSelect bankSelect, double dueTimeMs)
+{
+    if (channel < 1 || channel > 16 || bank < 0 || bank > 7)
+        return false;
+
+    QueuedMessage message {};
+    message.dueTimeMs = dueTimeMs;
+    message.bankSelect = bankSelect;
+    message.bank = (uint8_t) bank;
+    message.channel = (uint8_t) channel;
+    return queueCopy (message, bytes, numBytes);
+}
+
+bool MidiOutputPort::queueCopy (QueuedMessage message, const uint8_t* bytes, int numBytes)
+{
+    if (numBytes < 0)
+        return false;
+
     message.numBytes = numBytes;
-    message.heapBytes = nullptr;
+    message.heapBytes = numBytes > maxInlineBytes ? new uint8_t[(size_t) numBytes] : nullptr;
 
     if (numBytes > 0)
-    {
-        message.heapBytes = new uint8_t[(size_t) numBytes];
-        std::memcpy (message.heapBytes, bytes, (size_t) numBytes);
-    }
+        std::memcpy (message.heapBytes != nullptr ? message.heapBytes : message.inlineBytes, bytes, (size_t) numBytes);
 
     if (enqueue (message, true))
         return true;
@@ -280,7 +295,7 @@ void MidiOutputPort::deliveryLoop()
                && ! deliveryThread->threadShouldExit())
         {
             auto& due = pendingByDueTime[numDue++];
-            deliverMessage (due.heapBytes != nullptr ? due.heapBytes : due.inlineBytes, due.numBytes);
+            deliverQueued (due);
             delete[] due.heapBytes;
             due.heapBytes = nullptr;
             numWaiting.fetch_sub (1);
@@ -305,6 +320,61 @@ void MidiOutputPort::deliveryLoop()
 
         sleepingUntilMs.store (-std::numeric_limits<double>::infinity());
     }
+}
+
+void MidiOutputPort::deliverQueued (const QueuedMessage& message)
+{
+    if (message.bankSelect != BankSelect::none)
+    {
+        const auto last = deliveredSelect.load();
+        const bool onTheBank = (uint32_t) (last >> 32) == forgets.load()
+                            && ((last >> 8) & 0xFF) == message.channel && (last & 0xFF) == message.bank;
+
+        if (message.bankSelect == BankSelect::always || ! onTheBank)
+        {
+            const auto status = (uint8_t) (0xB0 + message.channel - 1);
+            const uint8_t msb[] = { status, 0, 0 };
+            const uint8_t lsb[] = { status, 32, message.bank };
+            deliverWatched (msb, 3);
+            deliverWatched (lsb, 3);
+        }
+    }
+
+    deliverWatched (message.heapBytes != nullptr ? message.heapBytes : message.inlineBytes, message.numBytes);
+}
+
+void MidiOutputPort::deliverWatched (const uint8_t* bytes, int numBytes)
+{
+    if (numBytes <= 0)
+    {
+        deliverMessage (bytes, numBytes);
+        return;
+    }
+
+    // A select counts from the forgets before it: one made while it leaves
+    // may have come after it.
+    const auto forgetsBefore = forgets.load();
+    deliverMessage (bytes, numBytes);
+
+    if (numBytes >= 3 && (bytes[0] & 0xF0) == 0xB0 && bytes[1] == 32)
+        deliveredSelect.store ((uint64_t) forgetsBefore << 32 | (uint64_t) ((bytes[0] & 0x0F) + 1) << 8
+                               | (bytes[2] < 8 ? (uint64_t) bytes[2] : noBank));
+}
+
+int MidiOutputPort::getDeliveredBank (int channel) const noexcept
+{
+    const auto last = deliveredSelect.load();
+    const auto bank = (int) (last & 0xFF);
+
+    if ((uint32_t) (last >> 32) != forgets.load() || (int) ((last >> 8) & 0xFF) != std::max (1, channel) || bank > 7)
+        return -1;
+
+    return bank;
+}
+
+void MidiOutputPort::forgetBank() noexcept
+{
+    forgets.fetch_add (1);
 }
 
 void MidiOutputPort::releaseQueued() noexcept

@@ -37,6 +37,15 @@ public:
 // delivery thread in order of due time; messages due at the same time leave
 // in the order they were queued. A message already due when the delivery
 // thread picks it up leaves at once, after those picked up before it.
+//
+// The delivery thread hands every message to the device itself, one after
+// another, so it alone knows, in the order messages leave, which bank the
+// last bank select (controller 32) it delivered named. A message can be
+// queued for a bank (sendToBank): the delivery thread puts that bank's
+// select right before it when the synthesizer may be on another one, and
+// nothing can come between the two. Whatever other threads send meanwhile
+// (the host's selections on its audio thread among them) leaves as it is
+// and is only watched on its way out.
 class MidiOutputPort
 {
 public:
@@ -46,6 +55,14 @@ public:
 
     // Messages waiting in the queue and not yet picked up by the delivery thread.
     static constexpr uint32_t queueCapacity = 4096;
+
+    // How a message sent to a bank finds the synthesizer on it.
+    enum class BankSelect : uint8_t
+    {
+        none,           // an ordinary message
+        whenElsewhere,  // selected first unless the last select delivered named the bank
+        always          // selected first in any case
+    };
 
     virtual ~MidiOutputPort();
 
@@ -69,6 +86,26 @@ public:
     // longer than maxInlineBytes are not taken on this path; returns the number
     // of messages that were not queued.
     int sendBlock (const juce::MidiBuffer& messages, double startTimeMs, double samplesPerSecond) noexcept;
+
+    // Any thread except the audio thread (the message is copied to the heap
+    // as sendMessage does). The message for the synthesizer on bank 0 to 7
+    // of channel 1 to 16: when the delivery thread comes to it, it delivers
+    // controller 0 = 0 and controller 32 = bank on that channel right before
+    // it, with `always`, or with `whenElsewhere` when the last bank select it
+    // delivered named another bank or channel, was forgotten since, or none
+    // was. False when the queue is full, or for a bank or channel out of range.
+    bool sendToBank (const uint8_t* bytes, int numBytes, int channel, int bank, BankSelect, double dueTimeMs);
+
+    // Any thread; never blocks. The bank the last bank select this port
+    // delivered named, when it went to channel (0 counts as 1) and named
+    // bank 0 to 7; -1 otherwise, before the first, and after forgetBank
+    // until the next select leaves.
+    int getDeliveredBank (int channel) const noexcept;
+
+    // Any thread; never blocks. The synthesizer may no longer be on the bank
+    // last selected (it selected one itself, or the plug-in's state was
+    // restored): the next message sent to a bank selects it first.
+    void forgetBank() noexcept;
 
     // Any thread: messages queued so far that the delivery thread has not sent
     // yet (including those waiting for their due time). A snapshot.
@@ -95,6 +132,9 @@ private:
         uint8_t* heapBytes;  // owned by the message while it travels; null for inline messages
         int32_t numBytes;
         uint8_t inlineBytes[maxInlineBytes];
+        BankSelect bankSelect;  // with the bank and channel it is sent to
+        uint8_t bank;
+        uint8_t channel;
     };
 
     class DeliveryThread;
@@ -102,9 +142,16 @@ private:
 
     bool enqueue (const QueuedMessage&, bool wakeDeliveryThread) noexcept;
     bool queueInline (const uint8_t* bytes, int numBytes, double dueTimeMs, bool wakeDeliveryThread) noexcept;
+    bool queueCopy (QueuedMessage message, const uint8_t* bytes, int numBytes);
     void wake (double earliestDueMs) noexcept;
     void deliveryLoop();
     void releaseQueued() noexcept;
+
+    // Delivery thread: the message, after its bank select when it needs one.
+    void deliverQueued (const QueuedMessage&);
+
+    // Delivery thread: one message to the device, and its bank select noted after.
+    void deliverWatched (const uint8_t* bytes, int numBytes);
 
     BoundedMpmcQueue<QueuedMessage> queue { queueCapacity };
     std::unique_ptr<WakeSignal> wakeSignal;
@@ -115,6 +162,14 @@ private:
     // The time the delivery thread sleeps until: +infinity while it waits for
     // a message, -infinity while it is awake (or has been woken).
     std::atomic<double> sleepingUntilMs { -std::numeric_limits<double>::infinity() };
+
+    // The last bank select delivered: the number of forgets seen before it
+    // left << 32 | its channel << 8 | its bank (noBank for none or one
+    // above 7). Written by the delivery thread, which alone delivers; a
+    // forget counts up, so a select that left before it counts no more.
+    static constexpr uint64_t noBank = 0xFF;
+    std::atomic<uint64_t> deliveredSelect { noBank };
+    std::atomic<uint32_t> forgets { 0 };
 };
 
 // The device directory: lists devices and opens them by identifier.

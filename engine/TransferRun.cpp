@@ -200,14 +200,13 @@ void TransferRun::receivedStep (int program)
 
 void TransferRun::request (int program)
 {
-    addressRunBank();
     requestInDoubt = false;
     extraAnswers = 0;
 
     // Counted as asked even when no output is open: the run then waits for
     // it as a receive always has, until CANCEL, which remembers it.
     requestedProgram = program;
-    state.Dump_Request (AutoBank::storedProgramRequestCommand, program);
+    state.requestStoredProgram (runBank, program);
 }
 
 //==============================================================================
@@ -238,12 +237,6 @@ void TransferRun::sendEditBuffer()
     }
 
     state.midiPorts->Send_SYSEX (dump);
-}
-
-void TransferRun::addressRunBank()
-{
-    if (state.midiPorts != nullptr && state.midiPorts->synthesizerBank() != runBank)
-        selectOnSynthesizer (runBank);
 }
 
 void TransferRun::moveToBank (int bank)
@@ -297,8 +290,8 @@ void TransferRun::transmitStep()
             scratch->bankData.copyFrom (bytes, 0, AutoBank::slotBytes);
         }
 
-        addressRunBank();
-        state.midiPorts->Send_SYSEX (scratch->Export_Syx_Bank_Rom_MB (0, program, state.deviceId));
+        state.midiPorts->sendToBank (state.midiChannel.load(), runBank, MidiOutputPort::BankSelect::whenElsewhere,
+                                     scratch->Export_Syx_Bank_Rom_MB (0, program, state.deviceId));
         lastBank = runBank;
         lastProgram = program;
 

@@ -24,15 +24,17 @@ class MidiCntrState;
 //
 // A bank transfer works on its own bank, whatever else selects meanwhile.
 // The host, the synthesizer's own buttons and the plug-in's other sends may
-// select another bank on the synthesizer while a run goes on, and the
-// synthesizer answers requests from, and stores dumps into, the bank it is
-// on. So before each request or dump the run selects its bank again unless
-// the last bank select that left the plug-in named the run's bank and
-// nothing may have moved the synthesizer since (see
-// MIDI_PORTS_Control::synthesizerBank). Selecting before every step would cost a receive six
-// bytes on the wire per program; this way a transfer nobody disturbs selects
-// only at its start and at each new bank, so a receive keeps the pace of the
-// wire, and a transmit its 100 ms per program with nothing added.
+// select another bank on the synthesizer at any moment while a run goes on,
+// and the synthesizer answers requests from, and stores dumps into, the bank
+// it is on. So every request and dump is sent to the run's bank
+// (MIDI_PORTS_Control::sendToBank): the output's delivery thread, which
+// hands one message after another to the device, puts the run's bank select
+// right before it unless the last select it delivered named that bank and
+// nothing may have moved the synthesizer since; no other select can come
+// between the two. Selecting before every step would cost a receive six
+// bytes on the wire per program; this way a transfer nobody disturbs
+// selects only at its start and at each new bank, so a receive keeps the
+// pace of the wire, and a transmit its 100 ms per program with nothing added.
 //
 // A receive has one request outstanding at a time. A stored program is the
 // run's only when it answers that request, and it is stored into the run's
@@ -133,10 +135,6 @@ private:
 
     // Under runLock. The edit buffer as it stands, as one EditBufferDump.
     void sendEditBuffer();
-
-    // Under runLock. Selects the run's bank again when the synthesizer may be
-    // on another one, before a request or a dump.
-    void addressRunBank();
 
     // Under runLock. The run goes on with bank: it is selected, and becomes
     // the selected bank unless someone else selected one meanwhile.

@@ -2,8 +2,11 @@
 
 #include "support/TransferEnd.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <numeric>
+#include <random>
 #include <thread>
 
 // Programs land where the user put them, on the simulated synthesizer: writes
@@ -269,6 +272,21 @@ protected:
 
         EXPECT_EQ (differing, 0) << "slots of bank " << bank << " the two sides disagree on";
     }
+
+    // Since `before`, only slot program of bank changed, on both sides, and
+    // the two sides hold the same program in it.
+    void expectOnlySlotWritten (int bank, int program, const Memory& before)
+    {
+        auto now = memory();
+        EXPECT_EQ (pluginSlot (bank, program), now.synth[(size_t) bank][(size_t) program]);
+        EXPECT_NE (before.synth[(size_t) bank][(size_t) program], now.synth[(size_t) bank][(size_t) program]);
+
+        now.synth[(size_t) bank][(size_t) program] = before.synth[(size_t) bank][(size_t) program];
+        now.plugin[(size_t) bank].copyFrom (static_cast<const char*> (before.plugin[(size_t) bank].getData()) + program * AutoBank::slotBytes,
+                                            program * AutoBank::slotBytes, (size_t) AutoBank::slotBytes);
+        EXPECT_TRUE (now.synth == before.synth) << "the synthesizer changed another slot";
+        EXPECT_TRUE (now.plugin == before.plugin) << "the plug-in changed another slot";
+    }
 };
 } // namespace
 
@@ -314,25 +332,28 @@ TEST_F (Transfers, writesAndPastesIntoAnotherBankLandInThatBankOnTheSynthesizer)
         EXPECT_EQ (state.selectedBank.load(), 0) << c.what;
     }
 
-    // On the bank the synthesizer is on, only the dump leaves.
+    // On the bank the synthesizer is on, the dump still selects that bank
+    // first (6 bytes, 2 ms on the wire): the synthesizer may have moved
+    // without a word.
     hub->WriteProgram ("Same Bank", 0, 0, 7);
     const auto sent = takeSentToSynth();
-    ASSERT_EQ (sent.size(), 1u);
-    EXPECT_EQ (sent[0].size(), 154u);
+    ASSERT_EQ (sent.size(), 3u);
+    EXPECT_EQ (Bytes (sent.begin(), sent.begin() + 2), (Bytes { { 0xB0, 0, 0 }, { 0xB0, 32, 0 } }));
+    EXPECT_EQ (sent[2].size(), 154u);
     ASSERT_TRUE (synth.waitUntilHandled());
     EXPECT_EQ (synth.getProgram (0, 7), pluginSlot (0, 7));
 }
 
-TEST_F (Transfers, aWriteOrPasteAfterAProjectIsReopenedLandsInTheBankItNames)
+TEST_F (Transfers, aWriteOrPasteLandsInTheBankItNamesWhereverTheSynthesizerWentUnheard)
 {
-    struct Case
+    struct Store
     {
         const char* what;
         int program;
         std::function<void()> store;
     };
 
-    const Case cases[] = {
+    const Store stores[] = {
         { "write to the proposed D:006", 5, [this]
           {
               press (*hub->appBar->writeButton);
@@ -341,30 +362,57 @@ TEST_F (Transfers, aWriteOrPasteAfterAProjectIsReopenedLandsInTheBankItNames)
         { "paste onto D:010", 9, [this] { pasteA004Onto (3, 9); } },
     };
 
-    for (const auto& c : cases)
+    // The plug-in and the synthesizer were on D:006; then the synthesizer
+    // went to bank A without the plug-in hearing of it.
+    struct Move
     {
-        SCOPED_TRACE (c.what);
+        const char* what;
+        std::function<void()> toBankA;
+    };
 
-        // The project was saved on D:006; later the synthesizer is on bank A.
-        state.PROGRAM_MESSAGE (3, 5, true, false);
-        juce::MemoryBlock project;
-        processor.getStateInformation (project);
-        state.PROGRAM_MESSAGE (0, 0, true, false);
-        processor.setStateInformation (project.getData(), (int) project.getSize());
-        ASSERT_EQ (state.selectedBank.load(), 3);
-        takeSentToSynth();
-        const auto before = synthBanks();
+    const Move moves[] = {
+        { "the project was saved there and reopened later", [this]
+          {
+              juce::MemoryBlock project;
+              processor.getStateInformation (project);
+              state.PROGRAM_MESSAGE (0, 0, true, false);
+              processor.setStateInformation (project.getData(), (int) project.getSize());
+          } },
+        { "its bank buttons transmit nothing", [this] { synth.selectBankUnheard (0); } },
+        { "it was switched off and on", [this]
+          {
+              synth.switchOff();
+              synth.switchOn();
+          } },
+    };
 
-        c.store();
-        takeSentToSynth();
+    int round = 0;
 
-        auto expected = before;
-        expected[3][(size_t) c.program] = pluginSlot (3, c.program);
-        EXPECT_EQ (synthBanks(), expected);
-        EXPECT_NE (before[3][(size_t) c.program], expected[3][(size_t) c.program]);
+    for (const auto& move : moves)
+    {
+        for (const auto& store : stores)
+        {
+            SCOPED_TRACE (juce::String (store.what) + " after " + move.what);
 
-        // Afterwards the synthesizer is on the bank the plug-in shows.
-        EXPECT_EQ (synth.getSelectedBank(), 3);
+            // A program the store replaces, whatever an earlier round put there.
+            synth.setProgram (3, store.program, SimulatedSynth::testProgram (7, ++round));
+            state.PROGRAM_MESSAGE (3, 5, true, false);
+            takeSentToSynth();
+            move.toBankA();
+            takeSentToSynth();
+            ASSERT_TRUE (synth.waitUntilHandled());
+            ASSERT_EQ (state.selectedBank.load(), 3);
+            ASSERT_EQ (synth.getSelectedBank(), 0);
+            const auto before = memory();
+
+            store.store();
+            takeSentToSynth();
+            ASSERT_TRUE (synth.waitUntilHandled());
+            expectOnlySlotWritten (3, store.program, before);
+
+            // Afterwards the synthesizer is on the bank the plug-in shows.
+            EXPECT_EQ (synth.getSelectedBank(), 3);
+        }
     }
 }
 
@@ -708,6 +756,86 @@ TEST_F (Transfers, aSelectionWhileABankTransferRunsChangesNoOtherBankOnEitherSid
 
                 EXPECT_EQ (requestedPrograms (sent), expected);
             }
+        }
+    }
+}
+
+TEST_F (Transfers, hostSelectionsAtAnyMomentOfATransferReachNoSlotOfAnotherBank)
+{
+    // Programs of banks B and D selected through the host's BANK and
+    // PROGRAM parameters, on its audio thread (each pair followed by a block)
+    // and on the message thread, as fast as the threads go, run after run
+    // while bank C is received or transmitted.
+    processor.setRateAndBufferSizeDetails (48000.0, 512);
+    processor.prepareToPlay (48000.0, 512);
+
+    const auto selectOnTheHost = [this] (std::mt19937& random)
+    {
+        const int bank = random() % 2 == 0 ? 1 : 3;
+        processor.setParameter (MidiCntrState::bankHostParameter, state.normalisedHostValue (MidiCntrState::bankHostParameter, bank));
+        processor.setParameter (MidiCntrState::programHostParameter,
+                                state.normalisedHostValue (MidiCntrState::programHostParameter, (int) (random() % 128)));
+    };
+
+    // Spaces the selections out; nothing waits for them.
+    const auto pause = [] (std::mt19937& random) { std::this_thread::sleep_for (std::chrono::microseconds (random() % 1000)); };
+
+    const auto now = [] { return juce::Time::getMillisecondCounterHiRes(); };
+    int round = 0;
+
+    for (const bool receive : { true, false })
+    {
+        for (int run = 0; run < 8; ++run)
+        {
+            SCOPED_TRACE (juce::String (receive ? "receiving C" : "transmitting C") + ", run " + juce::String (run));
+            freshBankC (receive, ++round);
+            takeSentToSynth();
+            ASSERT_TRUE (synth.waitUntilIdle() && synth.toPlugin().waitUntilDelivered());
+            const auto before = memory();
+
+            std::atomic<bool> selecting { true };
+            std::thread audioThread ([&, seed = round]
+                                     {
+                                         std::mt19937 random ((unsigned) seed);
+                                         juce::AudioBuffer<float> audio (2, 512);
+                                         juce::MidiBuffer midi;
+
+                                         while (selecting.load())
+                                         {
+                                             selectOnTheHost (random);
+                                             audio.clear();
+                                             midi.clear();
+                                             processor.processBlock (audio, midi);
+                                             pause (random);
+                                         }
+                                     });
+
+            std::mt19937 random ((unsigned) (1000 + round));
+            const auto deadline = now() + 60000.0;
+            bankMidiMenu (receive ? 3 : 102);
+
+            while (state.transferRun->isActive() && now() < deadline)
+            {
+                if (! receive)
+                    tickRun();
+
+                selectOnTheHost (random);
+                pause (random);
+            }
+
+            selecting.store (false);
+            audioThread.join();
+            const bool completed = ! state.transferRun->isActive();
+            state.transferRun->cancel();
+            ASSERT_TRUE (completed) << "the transfer did not end within a minute";
+            hub->timerCallback();
+
+            const auto sent = takeSentToSynth();
+            ASSERT_TRUE (synth.waitUntilIdle() && synth.toPlugin().waitUntilDelivered());
+            expectOnlyBankTransferred (2, receive, before);
+
+            if (receive)
+                EXPECT_EQ (requestedPrograms (sent), everyProgram());
         }
     }
 }
