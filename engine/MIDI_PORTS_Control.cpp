@@ -221,6 +221,13 @@ int MIDI_PORTS_Control::synthesizerBank (int channel) const noexcept
     return bank;
 }
 
+bool MIDI_PORTS_Control::isEchoOfSent (const uint8_t* bytes, int numBytes) noexcept
+{
+    bool echo = false;
+    sendTarget.withTarget ([&] (MidiOutputPort& output) { echo = output.takeEcho (bytes, numBytes); });
+    return echo;
+}
+
 void MIDI_PORTS_Control::sendToBank (int channel, int bank, MidiOutputPort::BankSelect bankSelect, const juce::MemoryBlock& message)
 {
     sendToBank (channel, bank, bankSelect, static_cast<const uint8_t*> (message.getData()), (int) message.getSize());

@@ -105,6 +105,12 @@ public:
     // select leaves, synthesizerBank is -1.
     void forgetSynthesizerBank() noexcept;
 
+    // The MIDI input thread; never blocks or allocates. Whether a complete
+    // message from the synthesizer is the echo of one the open output sent
+    // (MidiOutputPort::takeEcho): it is then taken as such, and is nothing
+    // the synthesizer did.
+    bool isEchoOfSent (const uint8_t* bytes, int numBytes) noexcept;
+
     // Message thread. Waits, for at most timeoutMs, until the output has
     // passed on every message queued so far, so that the last words before
     // it closes reach the synthesizer. False when some are still waiting.

@@ -82,7 +82,8 @@ private:
 
 //==============================================================================
 MidiOutputPort::MidiOutputPort()
-    : wakeSignal (std::make_unique<WakeSignal>())
+    : wakeSignal (std::make_unique<WakeSignal>()),
+      delivered (std::make_unique<DeliveredRecord[]> (echoHistory))
 {
     pendingByDueTime.reserve (queueCapacity);
 }
@@ -351,6 +352,29 @@ void MidiOutputPort::deliverWatched (const uint8_t* bytes, int numBytes)
         return;
     }
 
+    const auto leftAt = now();
+
+    // Remembered before the device has it, so that its echo finds it however
+    // soon it comes.
+    if (bytes[0] < 0xF8)
+    {
+        const auto number = numDelivered.load (std::memory_order_relaxed) + 1;
+        auto& record = delivered[(size_t) (number % echoHistory)];
+        record.stamp.store (0, std::memory_order_relaxed);
+        std::atomic_thread_fence (std::memory_order_release);
+        record.hash.store (hashOf (bytes, numBytes), std::memory_order_relaxed);
+        record.kind.store (kindOf (bytes, numBytes), std::memory_order_relaxed);
+        record.numBytes.store (numBytes, std::memory_order_relaxed);
+        record.leftAtMs.store (leftAt, std::memory_order_relaxed);
+        // The device passes a burst on at the wire's pace: this message
+        // leaves the wire once those before it have, and its echo follows.
+        const auto wireTime = numBytes * wireMsPerByte;
+        wireFreeAtMs = std::max (leftAt, wireFreeAtMs) + wireTime;
+        record.echoByMs.store (wireFreeAtMs + wireTime + echoMarginMs, std::memory_order_relaxed);
+        record.stamp.store (number, std::memory_order_release);
+        numDelivered.store (number, std::memory_order_release);
+    }
+
     // A select counts from the forgets before it: one made while it leaves
     // may have come after it.
     const auto forgetsBefore = forgets.load();
@@ -375,6 +399,81 @@ int MidiOutputPort::getDeliveredBank (int channel) const noexcept
 void MidiOutputPort::forgetBank() noexcept
 {
     forgets.fetch_add (1);
+}
+
+uint64_t MidiOutputPort::hashOf (const uint8_t* bytes, int numBytes) noexcept
+{
+    // FNV-1a: a false match between two messages of the same length is
+    // beyond anything a session sends.
+    uint64_t hash = 14695981039346656037ull;
+
+    for (int i = 0; i < numBytes; ++i)
+        hash = (hash ^ bytes[i]) * 1099511628211ull;
+
+    return hash;
+}
+
+uint32_t MidiOutputPort::kindOf (const uint8_t* bytes, int numBytes) noexcept
+{
+    // Notes, note pressure and controllers by their number; the rest (program,
+    // pressure, bend, SysEx, system messages) by their status alone.
+    if (bytes[0] >= 0x80 && bytes[0] < 0xC0 && numBytes > 1)
+        return (uint32_t) bytes[0] << 8 | (bytes[1] & 0x7Fu);
+
+    return (uint32_t) bytes[0] << 8;
+}
+
+bool MidiOutputPort::takeEcho (const uint8_t* bytes, int numBytes) noexcept
+{
+    if (numBytes <= 0 || bytes[0] >= 0xF8)
+        return false;
+
+    const auto hash = hashOf (bytes, numBytes);
+    const auto kind = kindOf (bytes, numBytes);
+    const auto arrivedAt = now();
+
+    // A message older than this cannot be echoed any more, whatever its length.
+    constexpr double longestEchoMs = 60000.0;
+
+    for (int attempt = 0; attempt < 4; ++attempt)
+    {
+        // The oldest message of this kind still waiting for its echo.
+        DeliveredRecord* oldest = nullptr;
+        uint64_t oldestStamp = 0;
+        const auto newest = numDelivered.load (std::memory_order_acquire);
+
+        for (uint64_t number = newest; number > 0 && newest - number < echoHistory; --number)
+        {
+            auto& record = delivered[(size_t) (number % echoHistory)];
+            const auto stamp = record.stamp.load (std::memory_order_acquire);
+            const auto recordKind = record.kind.load (std::memory_order_relaxed);
+            const auto leftAt = record.leftAtMs.load (std::memory_order_relaxed);
+            const auto echoBy = record.echoByMs.load (std::memory_order_relaxed);
+            std::atomic_thread_fence (std::memory_order_acquire);
+
+            // Overwritten by a newer message meanwhile: so are all older ones.
+            if (stamp != number || record.stamp.load (std::memory_order_relaxed) != number || arrivedAt - leftAt > longestEchoMs)
+                break;
+
+            if (recordKind == kind && arrivedAt <= echoBy && record.echoedStamp.load (std::memory_order_relaxed) != number)
+            {
+                oldest = &record;
+                oldestStamp = number;
+            }
+        }
+
+        if (oldest == nullptr || oldest->hash.load (std::memory_order_relaxed) != hash
+            || oldest->numBytes.load (std::memory_order_relaxed) != numBytes || oldest->stamp.load() != oldestStamp)
+            return false;
+
+        // Another input thread may take the same message; then look again.
+        auto echoed = oldest->echoedStamp.load();
+
+        if (echoed != oldestStamp && oldest->echoedStamp.compare_exchange_strong (echoed, oldestStamp))
+            return true;
+    }
+
+    return false;
 }
 
 void MidiOutputPort::releaseQueued() noexcept

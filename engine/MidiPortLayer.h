@@ -46,6 +46,11 @@ public:
 // nothing can come between the two. Whatever other threads send meanwhile
 // (the host's selections on its audio thread among them) leaves as it is
 // and is only watched on its way out.
+//
+// It also remembers what it delivered for a while, so that the input can
+// tell the synthesizer's echo of a message (MIDI echo or soft thru on, a
+// merge in the interface) from a message of the synthesizer's own
+// (takeEcho).
 class MidiOutputPort
 {
 public:
@@ -55,6 +60,25 @@ public:
 
     // Messages waiting in the queue and not yet picked up by the delivery thread.
     static constexpr uint32_t queueCapacity = 4096;
+
+    // The MIDI wire carries 3,125 bytes a second.
+    static constexpr double wireMsPerByte = 1000.0 / 3125.0;
+
+    // An echo is back at the latest this long after its message and its
+    // echo would have crossed the wire, each at wire speed behind what was
+    // delivered before it. The margin
+    // covers the interfaces' and drivers' latency and a wire still busy with
+    // a dump (49 ms) before either, three times over. It is short on
+    // purpose: within it, a message the synthesizer sends of its own that
+    // happens to repeat one the plug-in sent is taken for its echo, which
+    // matters only when the plug-in has meanwhile sent that parameter
+    // another value (a musician fighting the host's automation of the same
+    // knob in the same instant).
+    static constexpr double echoMarginMs = 150.0;
+
+    // Messages remembered for their echoes: far more than leave within an
+    // echo's time but for a flood of host automation.
+    static constexpr uint32_t echoHistory = 1024;
 
     // How a message sent to a bank finds the synthesizer on it.
     enum class BankSelect : uint8_t
@@ -107,6 +131,14 @@ public:
     // restored): the next message sent to a bank selects it first.
     void forgetBank() noexcept;
 
+    // The input thread (any thread; never blocks or allocates). True when the
+    // message is the echo of one this port delivered: the same bytes as the
+    // oldest message of its kind (the same controller, the program, SysEx...)
+    // still waiting for its echo within its echo time. That message then
+    // counts as echoed, so each matches one echo at most, in the order they
+    // left. Real-time bytes (F8 to FF) are not remembered.
+    bool takeEcho (const uint8_t* bytes, int numBytes) noexcept;
+
     // Any thread: messages queued so far that the delivery thread has not sent
     // yet (including those waiting for their due time). A snapshot.
     int getNumWaiting() const noexcept;
@@ -137,6 +169,21 @@ private:
         uint8_t channel;
     };
 
+    // One delivered message as its echo is recognised. Written by the
+    // delivery thread alone, read by the input: the stamp is the message's
+    // number (from 1) once the fields are complete, 0 while they change, and
+    // echoedStamp the stamp of the message when its echo has come.
+    struct DeliveredRecord
+    {
+        std::atomic<uint64_t> stamp { 0 };
+        std::atomic<uint64_t> hash { 0 };
+        std::atomic<uint32_t> kind { 0 };
+        std::atomic<int32_t> numBytes { 0 };
+        std::atomic<double> leftAtMs { 0.0 };
+        std::atomic<double> echoByMs { 0.0 };
+        std::atomic<uint64_t> echoedStamp { 0 };
+    };
+
     class DeliveryThread;
     class WakeSignal;
 
@@ -150,8 +197,15 @@ private:
     // Delivery thread: the message, after its bank select when it needs one.
     void deliverQueued (const QueuedMessage&);
 
-    // Delivery thread: one message to the device, and its bank select noted after.
+    // Delivery thread: one message to the device, remembered for its echo
+    // before the device has it, and its bank select noted after.
     void deliverWatched (const uint8_t* bytes, int numBytes);
+
+    static uint64_t hashOf (const uint8_t* bytes, int numBytes) noexcept;
+
+    // What a message sets, as far as its echoes go: an echo returns the
+    // messages of one kind in the order they left.
+    static uint32_t kindOf (const uint8_t* bytes, int numBytes) noexcept;
 
     BoundedMpmcQueue<QueuedMessage> queue { queueCapacity };
     std::unique_ptr<WakeSignal> wakeSignal;
@@ -170,6 +224,13 @@ private:
     static constexpr uint64_t noBank = 0xFF;
     std::atomic<uint64_t> deliveredSelect { noBank };
     std::atomic<uint32_t> forgets { 0 };
+
+    // What was delivered, for its echoes: a ring written by the delivery thread.
+    std::unique_ptr<DeliveredRecord[]> delivered;
+    std::atomic<uint64_t> numDelivered { 0 };
+
+    // Delivery thread: when the wire has carried everything delivered so far.
+    double wireFreeAtMs = 0.0;
 };
 
 // The device directory: lists devices and opens them by identifier.

@@ -86,10 +86,10 @@ protected:
     // The musician selects a bank on the synthesizer; the plug-in follows.
     void synthSelectsBank (int bank)
     {
-        SimulatedSynth::Counts sentOneMore;
-        sentOneMore.transmissionsSent = synth.getCounts().transmissionsSent + 1;
         synth.sendBankSelect (bank);
-        ASSERT_TRUE (synth.waitForCounts (sentOneMore) && synth.toPlugin().waitUntilDelivered());
+
+        // Behind the echo of a transmit's dumps, when there is one.
+        ASSERT_TRUE (synth.waitUntilSentWhatIsDue (20000));
         ASSERT_EQ (state.selectedBank.load(), bank);
         clearPosts();
     }
@@ -116,10 +116,11 @@ protected:
 
     // The synthesizer keeps each answer back until answerOne lets it go; it
     // is still taken from its memory as it was when it read the request.
-    void holdAnswers()
+    void holdAnswers (bool echo = false)
     {
         SimulatedSynth::Faults held;
         held.answerDelayMs = 600000.0;
+        held.echo = echo;
         synth.setFaults (held);
     }
 
@@ -690,15 +691,16 @@ TEST_F (Transfers, aSelectionWhileABankTransferRunsChangesNoOtherBankOnEitherSid
        #endif
         { "the synthesizer's own buttons", [this]
           {
-              SimulatedSynth::Counts sent;
-              sent.transmissionsSent = synth.getCounts().transmissionsSent + 2;
               synth.sendBankSelect (1);
               synth.sendProgramChange (5);
-              ASSERT_TRUE (synth.waitForCounts (sent) && synth.toPlugin().waitUntilDelivered());
+              ASSERT_TRUE (synth.waitUntilSentWhatIsDue());
           }, true },
     };
 
-    holdAnswers();
+    // Through a synthesizer that echoes: its own selections come after the
+    // echoes of everything the plug-in sent before them, so none of them is
+    // taken for an echo of the selections the rounds before made so quickly.
+    holdAnswers (true);
     int round = 0;
 
     for (const bool receive : { true, false })
@@ -760,12 +762,15 @@ TEST_F (Transfers, aSelectionWhileABankTransferRunsChangesNoOtherBankOnEitherSid
     }
 }
 
-TEST_F (Transfers, hostSelectionsAtAnyMomentOfATransferReachNoSlotOfAnotherBank)
+TEST_F (Transfers, hostSelectionsAtAnyMomentOfATransferReachNoSlotOfAnotherBankWithOrWithoutEcho)
 {
     // Programs of banks B and D selected through the host's BANK and
     // PROGRAM parameters, on its audio thread (each pair followed by a block)
-    // and on the message thread, as fast as the threads go, run after run
-    // while bank C is received or transmitted.
+    // and on the message thread, at random moments while bank C is received
+    // or transmitted. Without an echo they come as fast as the threads go,
+    // run after run. Through an echo, which carries every selection back on
+    // a wire at its own pace, a few dozen a second leave the wire room for
+    // the transfer, and a transmit keeps its 100 ms per program.
     processor.setRateAndBufferSizeDetails (48000.0, 512);
     processor.prepareToPlay (48000.0, 512);
 
@@ -777,65 +782,82 @@ TEST_F (Transfers, hostSelectionsAtAnyMomentOfATransferReachNoSlotOfAnotherBank)
                                 state.normalisedHostValue (MidiCntrState::programHostParameter, (int) (random() % 128)));
     };
 
-    // Spaces the selections out; nothing waits for them.
-    const auto pause = [] (std::mt19937& random) { std::this_thread::sleep_for (std::chrono::microseconds (random() % 1000)); };
-
     const auto now = [] { return juce::Time::getMillisecondCounterHiRes(); };
     int round = 0;
 
-    for (const bool receive : { true, false })
+    // The echo first: without one, the output's record of what it sent
+    // waits a while for echoes that never come.
+    for (const bool echo : { true, false })
     {
-        for (int run = 0; run < 8; ++run)
+        // Spaces the selections out; nothing waits for them.
+        const auto pause = [echo] (std::mt19937& random)
         {
-            SCOPED_TRACE (juce::String (receive ? "receiving C" : "transmitting C") + ", run " + juce::String (run));
-            freshBankC (receive, ++round);
-            takeSentToSynth();
-            ASSERT_TRUE (synth.waitUntilIdle() && synth.toPlugin().waitUntilDelivered());
-            const auto before = memory();
+            std::this_thread::sleep_for (std::chrono::microseconds (echo ? 20000 + random() % 60000 : random() % 1000));
+        };
 
-            std::atomic<bool> selecting { true };
-            std::thread audioThread ([&, seed = round]
-                                     {
-                                         std::mt19937 random ((unsigned) seed);
-                                         juce::AudioBuffer<float> audio (2, 512);
-                                         juce::MidiBuffer midi;
+        SimulatedSynth::Faults faults;
+        faults.echo = echo;
+        synth.setFaults (faults);
 
-                                         while (selecting.load())
-                                         {
-                                             selectOnTheHost (random);
-                                             audio.clear();
-                                             midi.clear();
-                                             processor.processBlock (audio, midi);
-                                             pause (random);
-                                         }
-                                     });
-
-            std::mt19937 random ((unsigned) (1000 + round));
-            const auto deadline = now() + 60000.0;
-            bankMidiMenu (receive ? 3 : 102);
-
-            while (state.transferRun->isActive() && now() < deadline)
+        for (const bool receive : { true, false })
+        {
+            for (int run = 0; run < (echo ? 1 : 8); ++run)
             {
-                if (! receive)
-                    tickRun();
+                SCOPED_TRACE (juce::String (receive ? "receiving C" : "transmitting C") + (echo ? " through an echo" : ", run " + juce::String (run)));
+                freshBankC (receive, ++round);
+                takeSentToSynth();
+                ASSERT_TRUE (synth.waitUntilIdle (20000) && synth.toPlugin().waitUntilDelivered());
+                const auto before = memory();
 
-                selectOnTheHost (random);
-                pause (random);
+                std::atomic<bool> selecting { true };
+                std::thread audioThread ([&, seed = round]
+                                         {
+                                             std::mt19937 random ((unsigned) seed);
+                                             juce::AudioBuffer<float> audio (2, 512);
+                                             juce::MidiBuffer midi;
+
+                                             while (selecting.load())
+                                             {
+                                                 selectOnTheHost (random);
+                                                 audio.clear();
+                                                 midi.clear();
+                                                 processor.processBlock (audio, midi);
+                                                 pause (random);
+                                             }
+                                         });
+
+                std::mt19937 random ((unsigned) (1000 + round));
+                const auto deadline = now() + 60000.0;
+                auto nextTick = now();
+                bankMidiMenu (receive ? 3 : 102);
+
+                while (state.transferRun->isActive() && now() < deadline)
+                {
+                    if (! receive && now() >= nextTick)
+                    {
+                        tickRun();
+                        nextTick = now() + (echo ? TransferRun::transmitTickMs : 0.0);
+                    }
+
+                    selectOnTheHost (random);
+                    pause (random);
+                }
+
+                selecting.store (false);
+                audioThread.join();
+                const bool completed = ! state.transferRun->isActive();
+                state.transferRun->cancel();
+                ASSERT_TRUE (completed) << "the transfer did not end within a minute";
+                hub->timerCallback();
+
+                // Everything sent, and every echo of it, has arrived.
+                const auto sent = takeSentToSynth();
+                ASSERT_TRUE (synth.waitUntilIdle (20000) && synth.toPlugin().waitUntilDelivered());
+                expectOnlyBankTransferred (2, receive, before);
+
+                if (receive)
+                    EXPECT_EQ (requestedPrograms (sent), everyProgram());
             }
-
-            selecting.store (false);
-            audioThread.join();
-            const bool completed = ! state.transferRun->isActive();
-            state.transferRun->cancel();
-            ASSERT_TRUE (completed) << "the transfer did not end within a minute";
-            hub->timerCallback();
-
-            const auto sent = takeSentToSynth();
-            ASSERT_TRUE (synth.waitUntilIdle() && synth.toPlugin().waitUntilDelivered());
-            expectOnlyBankTransferred (2, receive, before);
-
-            if (receive)
-                EXPECT_EQ (requestedPrograms (sent), everyProgram());
         }
     }
 }
@@ -927,6 +949,64 @@ TEST_F (Transfers, theAnswerToACancelledRequestIsDroppedHoweverLateItComes)
 
     ASSERT_TRUE (synth.waitForAnswers (answersBefore + 1, 5000) && synth.toPlugin().waitUntilDelivered());
     expectOnlyBankTransferred (-1, false, before);
+}
+
+TEST_F (Transfers, theEchoOfWhatThePlugInSendsChangesNothing)
+{
+    SimulatedSynth::Faults echo;
+    echo.echo = true;
+    synth.setFaults (echo);
+
+    struct Send
+    {
+        const char* what;
+        std::function<void()> send;
+        int synthesizerBank;   // the bank the plug-in selected on the synthesizer last
+    };
+
+    const Send sends[] = {
+        { "a selection of D:006", [this] { state.PROGRAM_MESSAGE (3, 5, true, false); }, 3 },
+        { "a host value (a controller pair)", [this] { processor.setParameter (15, 0.25f); }, 3 },
+        { "a write to B:010 (a stored program between two bank selects)", [this] { hub->WriteProgram ("Echoed", 0, 1, 9); }, 3 },
+        { "the host's program (an edit buffer)", [this] { state.SEND_HOST_DISPLAY(); }, 3 },
+    };
+
+    for (const auto& s : sends)
+    {
+        SCOPED_TRACE (s.what);
+        ASSERT_TRUE (synth.waitUntilIdle() && synth.toPlugin().waitUntilDelivered());
+        takeCodes();
+        clearPosts();
+        state.synthAnswered.store (false);
+        const auto before = memory();
+
+        s.send();
+        takeSentToSynth();
+        ASSERT_TRUE (synth.waitUntilIdle() && synth.toPlugin().waitUntilDelivered());
+
+        // Only the plug-in's own send changed anything: no report to the
+        // host, no program stored from the synthesizer, no answer seen, and
+        // the plug-in still knows the bank it selected last.
+        juce::Array<float> values;
+        juce::Array<int> indices;
+        state.handlerComp->takePending (values, indices);
+        EXPECT_TRUE (indices.isEmpty()) << indices.size() << " values reported to the host, the first for " << indices[0];
+
+        for (const auto code : takeCodes())
+        {
+            const auto kind = MidiCntrState::updateCodeKind (code);
+            EXPECT_TRUE (kind != MidiCntrState::UPD_PROGRAM_STORED && kind != MidiCntrState::UPD_SYNTH_ONLINE) << kind;
+        }
+
+        EXPECT_FALSE (state.synthAnswered.load());
+        EXPECT_EQ (state.midiPorts->synthesizerBank (state.midiChannel.load()), s.synthesizerBank);
+        EXPECT_EQ (state.selectedBank.load(), s.synthesizerBank);
+        auto after = memory();
+        after.plugin[1] = before.plugin[1];
+        EXPECT_TRUE (after.plugin == before.plugin);
+    }
+
+    EXPECT_EQ (pluginSlot (1, 9), synth.getProgram (1, 9));
 }
 
 TEST_F (Transfers, theAnswersOfEveryCancelledRequestAreDroppedHoweverManyWait)

@@ -163,6 +163,32 @@ TEST_F (MidiPortsControl, aMessageSentToABankLeavesRightBehindItsSelectUnlessThe
     }
 }
 
+TEST_F (MidiPortsControl, eachMessageSentIsTakenForOneEchoAtMostInTheOrderOfItsKind)
+{
+    auto& device = openOutput ("Synth");
+    const uint8_t volume[] = { 0xB0, 7, 100 };
+    const uint8_t louder[] = { 0xB0, 7, 101 };
+    const uint8_t cutoff[] = { 0xB0, 19, 100 };
+    const uint8_t clock[] = { 0xF8 };
+
+    for (const auto* message : { volume, cutoff, volume, louder })
+        ports.sendShort (message, 3, MidiOutputPort::now());
+
+    ports.sendShort (clock, 1, MidiOutputPort::now());
+    sentBefore (ports, device);
+
+    // The volume's echoes come back in the order the values left; the
+    // cutoff, another kind, is not held up by them.
+    EXPECT_FALSE (ports.isEchoOfSent (clock, 1));
+    EXPECT_FALSE (ports.isEchoOfSent (louder, 3));
+    EXPECT_TRUE (ports.isEchoOfSent (cutoff, 3));
+    EXPECT_TRUE (ports.isEchoOfSent (volume, 3));
+    EXPECT_TRUE (ports.isEchoOfSent (volume, 3));
+    EXPECT_TRUE (ports.isEchoOfSent (louder, 3));
+    EXPECT_FALSE (ports.isEchoOfSent (volume, 3));
+    EXPECT_FALSE (ports.isEchoOfSent (cutoff, 3));
+}
+
 TEST_F (MidiPortsControl, withNoOutputOpenNothingIsSent)
 {
     auto& device = openOutput ("Synth");

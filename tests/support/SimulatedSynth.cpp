@@ -307,6 +307,22 @@ bool SimulatedSynth::waitUntilIdle (int timeoutMs) const
     return toPluginDevice.waitUntilDelivered ((int) std::max (0.0, deadline - nowMs()));
 }
 
+bool SimulatedSynth::waitUntilSentWhatIsDue (int timeoutMs) const
+{
+    const auto deadline = nowMs() + timeoutMs;
+
+    {
+        std::unique_lock<std::mutex> lock (mutex);
+        const auto dueBy = nowMs();
+
+        if (! stateChanged.wait_for (lock, msFromNowUntil (deadline),
+                                     [&] { return (outbox.empty() || outbox.begin()->first > dueBy) && ! transmitting; }))
+            return false;
+    }
+
+    return toPluginDevice.waitUntilDelivered ((int) std::max (0.0, deadline - nowMs()));
+}
+
 std::vector<DeliveredMidi> SimulatedSynth::getSent() const
 {
     const std::lock_guard<std::mutex> lock (mutex);
@@ -862,7 +878,9 @@ void SimulatedSynth::transmitLoop()
             {
                 // A message reaches the far end when its last byte has crossed
                 // the wire; the parts of one transmission follow back to back.
-                const double startMs = first ? std::max (nowMs(), wireFreeAtMs) : wireFreeAtMs;
+                // The wire takes it from when it was due, so a thread that
+                // wakes late does not slow the wire down.
+                const double startMs = first ? std::max (due, wireFreeAtMs) : wireFreeAtMs;
                 const double endMs = startMs + (double) delivery.size() * wireMsPerByte;
                 while (! stopping && nowMs() < endMs)
                     transmitterWake.wait_for (lock, msFromNowUntil (endMs));

@@ -327,6 +327,10 @@ public:
     // Nothing left to send, and toPlugin() has handed everything to its ports.
     bool waitUntilIdle (int timeoutMs = 5000) const;
 
+    // The same for everything due by now: answers held back by answerDelayMs
+    // may still wait.
+    bool waitUntilSentWhatIsDue (int timeoutMs = 5000) const;
+
     // Every delivery handed to toPlugin() so far, in order, with its time.
     std::vector<DeliveredMidi> getSent() const;
     void clearSent();
