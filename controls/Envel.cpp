@@ -76,6 +76,10 @@ void Envel::mouseDown (const juce::MouseEvent& e)
     if (activePoint == noHandle)
         return;
 
+    // A press soon after a release continues the gesture: the late report
+    // of that release would end it under the hand.
+    stopTimer();
+
     mouseDownPos = { e.getPosition().y, e.getPosition().x };
     // Each gesture measures its own movement: without this, a first drag
     // event that happens to land on the previous gesture's last x or y would
@@ -147,6 +151,12 @@ void Envel::mouseDrag (const juce::MouseEvent& e)
     release = std::trunc (release);
     PaintMeP();
     repaint();
+
+    // A press the owner has not read yet is read first: stored over, it
+    // would be lost, and the owner would not know the editor is held.
+    if (changeCode == gestureStart)
+        dispatchPendingMessages();
+
     changeCode = valuesChanged;
     sendChangeMessage();
 }

@@ -37,6 +37,20 @@ public:
     // The handle under a point (component pixels): 0, 1, 2 or -1.
     int FindControl (int x, int y) const;
 
+    // Whether a handle's drag moves a stage (0 attack, 1 decay, 2 sustain,
+    // 3 release): the attack peak the attack, the sustain segment decay and
+    // sustain, the release end the release.
+    static constexpr bool movesStage (int handle, int stage)
+    {
+        switch (handle)
+        {
+            case attackPeak:     return stage == 0;
+            case sustainSegment: return stage == 1 || stage == 2;
+            case releaseEnd:     return stage == 3;
+            default:             return false;
+        }
+    }
+
     void mouseMove (const juce::MouseEvent& e) override;
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;

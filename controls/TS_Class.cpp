@@ -44,6 +44,11 @@ bool TS_Class::requestValue (ZelCont& holder, int value)
     if (holder.pendingValue == holder.currentValue)
         return false;
 
+    // The press the owner has not read yet is read first: stored over, it
+    // would be lost, and the owner would not know the surface is held.
+    if (holder.changeCode == ZelCont::gestureStart)
+        holder.dispatchPendingMessages();
+
     holder.changeCode = ZelCont::valueRequest;
     holder.sendChangeMessage();
     return true;

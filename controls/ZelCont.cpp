@@ -87,6 +87,10 @@ void ZelCont::mouseDown (const juce::MouseEvent& e)
     mouseDownPos = { y, x };
     pressed = false;
 
+    // A press soon after a release continues the gesture: the late report
+    // of that release would end it under the hand.
+    stopTimer();
+
     if (takesDrag())
     {
         dragging = true;
@@ -132,6 +136,11 @@ void ZelCont::mouseDrag (const juce::MouseEvent& e)
 
     if (v != currentValue)
     {
+        // A press the owner has not read yet is read first: stored over, it
+        // would be lost, and the owner would not know the control is held.
+        if (changeCode == gestureStart)
+            dispatchPendingMessages();
+
         changeCode = valueRequest;
         sendChangeMessage();
     }

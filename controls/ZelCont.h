@@ -15,7 +15,8 @@
 // reads the fields as they are then.
 //
 // changeCode: 1 value request (drag, step button), 64 switch toggle,
-// 65 wheel step, 66 gesture end (100 ms after the release), 67 gesture start,
+// 65 wheel step, 66 gesture end (100 ms after the release; a press before
+// then continues the gesture instead), 67 gesture start,
 // 99 value-box title clicked (the owner offers a menu and writes the choice
 // into pendingValue).
 //

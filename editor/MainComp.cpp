@@ -48,6 +48,12 @@ MainComp::~MainComp()
         endMouseNotes();
     }
 
+    // Nor do the panel's controls: the host's gesture of every parameter one
+    // holds (a knob or the touch surface under the mouse, a knob whose
+    // release has not been reported yet, an envelope editor) ends, after what
+    // they posted before.
+    midiCntrState->handlerComp->EndPanelGestures();
+
     parDes.reset();
     bankPanel.reset();
     editorPanel.reset();

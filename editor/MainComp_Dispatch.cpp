@@ -246,8 +246,6 @@ void MainComp::ZelContAct (ZelCont* control)
     }
 
     // The press and the release hold the host's gesture open between them.
-    // A press whose report a drag's first value overtook is taken from the
-    // drag itself.
     if (code == ZelCont::gestureStart || code == ZelCont::gestureEnd)
     {
         midiCntrState->panelGesture (control->paramId, code == ZelCont::gestureStart);
@@ -256,9 +254,6 @@ void MainComp::ZelContAct (ZelCont* control)
 
     if (code != ZelCont::valueRequest && code != ZelCont::switchToggle && code != ZelCont::wheelStep)
         return;
-
-    if (control->dragging)
-        midiCntrState->panelGesture (control->paramId, true);
 
     UpdateContAct (control, control->pendingValue);
 
@@ -331,10 +326,24 @@ void MainComp::ZelContAdv (ZelCont* control)
 
 void MainComp::ZelEnvAct (Envel* envelope)
 {
-    if (envelope->changeCode != Envel::valuesChanged)
+    const int code = envelope->changeCode;
+    const int firstWord = envelope->envelopeIndex == 0 ? filterEnvelopeFirstWord : volumeEnvelopeFirstWord;
+
+    // The press holds the host's gesture of each stage its handle moves open
+    // until the release, however long the hand rests; the release ends every
+    // one the editor holds.
+    if (code == Envel::gestureStart || code == Envel::gestureEnd)
+    {
+        for (int i = 0; i < 4; ++i)
+            if (code == Envel::gestureEnd || Envel::movesStage (envelope->activePoint, i))
+                midiCntrState->panelGesture (firstWord + i, code == Envel::gestureStart);
+
+        return;
+    }
+
+    if (code != Envel::valuesChanged)
         return;
 
-    const int firstWord = envelope->envelopeIndex == 0 ? filterEnvelopeFirstWord : volumeEnvelopeFirstWord;
     const float stages[] = { envelope->attack, envelope->decay, envelope->sustain, envelope->release };
 
     // Each changed stage takes the front panel's ordinary road, so it is

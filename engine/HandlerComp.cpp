@@ -27,6 +27,11 @@ void HandlerComp::SendGesture (int hostParameterIndex, bool pressed)
     SendParam (hostParameterIndex, 0.0f, pressed ? PostOrigin::panelPress : PostOrigin::panelRelease);
 }
 
+void HandlerComp::EndPanelGestures()
+{
+    SendParam (-1, 0.0f, PostOrigin::panelGone);
+}
+
 void HandlerComp::takePending (juce::Array<float>& values, juce::Array<int>& indices)
 {
     juce::Array<PostOrigin> origins;

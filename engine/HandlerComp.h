@@ -26,12 +26,15 @@ public:
     // panelPress and panelRelease carry no value: a control of the panel was
     // pressed or released, and the host's gesture of its parameter stays open
     // from the one to the other, in order with the values posted between.
+    // panelGone carries neither: the panel went (the window closed) with its
+    // controls, and every gesture they held ends.
     enum class PostOrigin : uint8_t
     {
         system,
         synthesizer,
         panelPress,
-        panelRelease
+        panelRelease,
+        panelGone
     };
 
     // MIDI input thread or message thread. Appends the pair and sends an
@@ -41,6 +44,10 @@ public:
 
     // Message thread. A panel control of the parameter is pressed (or released).
     void SendGesture (int hostParameterIndex, bool pressed);
+
+    // Message thread. The panel goes: what it posted before still comes
+    // first, then every gesture a panel control holds ends.
+    void EndPanelGestures();
 
     // Message thread: moves every pending pair into the lists given (emptied
     // first) and leaves the queue empty.

@@ -3,22 +3,12 @@
 #if ! QUILLO_CONTROL_BUILD
 
 #include <cstring>
+#include <limits>
 
 HostSysExRelay::HostSysExRelay (MIDI_PORTS_Control& portsToUse)
     : ports (portsToUse),
       ring (new uint8_t[(size_t) capacityBytes])
 {
-    startTimer (deliveryPeriodMs);
-}
-
-HostSysExRelay::~HostSysExRelay()
-{
-    stopTimer();
-}
-
-void HostSysExRelay::timerCallback()
-{
-    sendDue();
 }
 
 void HostSysExRelay::copyIntoRing (int position, const void* source, int numBytes) noexcept
@@ -58,7 +48,7 @@ bool HostSysExRelay::push (const uint8_t* bytes, int numBytes, double dueTimeMs)
     return true;
 }
 
-void HostSysExRelay::sendDue()
+double HostSysExRelay::sendDue()
 {
     for (;;)
     {
@@ -66,13 +56,13 @@ void HostSysExRelay::sendDue()
         fifo.prepareToRead ((int) sizeof (Header), start1, size1, start2, size2);
 
         if (size1 + size2 < (int) sizeof (Header))
-            return;
+            return std::numeric_limits<double>::infinity();
 
         Header header;
         copyFromRing (start1, &header, (int) sizeof (header));
 
-        if (header.dueTimeMs > MidiOutputPort::now())
-            return;
+        if (const auto now = MidiOutputPort::now(); header.dueTimeMs > now)
+            return header.dueTimeMs - now;
 
         const auto size = (size_t) header.numBytes;
 

@@ -2,7 +2,7 @@
 
 #include "engine/MIDI_PORTS_Control.h"
 
-#include <juce_events/juce_events.h>
+#include <juce_core/juce_core.h>
 
 #include <cstdint>
 #include <memory>
@@ -13,30 +13,30 @@
 // output's real-time path takes only short messages, and a SysEx message of
 // any length has to be copied to the heap to travel, which the audio thread
 // may not do. So the audio thread copies it into this relay's fixed ring, and
-// the message thread sends it when it falls due.
+// the message thread sends it when it falls due (the processor wakes it and
+// keeps a timer only while a message waits).
 //
-// A relayed message leaves at its due time or up to one delivery period
-// after it, through the output's ordinary send; short messages the host
-// passed around the same time may therefore go out before it. A message that
-// does not fit the free room of the ring is dropped.
-class HostSysExRelay : private juce::Timer
+// A relayed message leaves once it is due, through the output's ordinary
+// send; short messages the host passed around the same time may therefore go
+// out before it. A message that does not fit the free room of the ring is
+// dropped.
+class HostSysExRelay
 {
 public:
     static constexpr int capacityBytes = 1 << 16;   // room for the messages of many blocks
-    static constexpr int deliveryPeriodMs = 5;
 
-    // Message thread. Sends through ports, which must outlive the relay.
+    // Sends through ports, which must outlive the relay.
     explicit HostSysExRelay (MIDI_PORTS_Control& ports);
-    ~HostSysExRelay() override;
 
     // Audio thread (the one producer): no allocation, no lock, no I/O. Keeps
     // the message until dueTimeMs (MidiOutputPort::now() time base); false
     // when it was dropped for want of room.
     bool push (const uint8_t* bytes, int numBytes, double dueTimeMs) noexcept;
 
-    // Message thread (the relay's timer calls it). Sends every kept message
-    // that is due by now, oldest first.
-    void sendDue();
+    // Message thread (the one consumer). Sends every kept message that is due
+    // by now, oldest first; returns the milliseconds until the next one is
+    // due, infinity when none is kept.
+    double sendDue();
 
 private:
     struct Header
@@ -45,7 +45,6 @@ private:
         int32_t numBytes;
     };
 
-    void timerCallback() override;
     // Copies at a ring position, continuing at the start past the end.
     void copyIntoRing (int position, const void* source, int numBytes) noexcept;
     void copyFromRing (int position, void* destination, int numBytes) const noexcept;

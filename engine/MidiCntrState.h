@@ -7,6 +7,7 @@
 #include "engine/MIDI_PORTS_Control.h"
 #include "engine/RealtimeHandover.h"
 #include "engine/SynthHostValues.h"
+#include "engine/SynthesizerReports.h"
 #include "engine/TransferRun.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -395,7 +396,9 @@ public:
     // synthesizer's touch moves land on them at once; the controller bytes
     // sent last are forgotten; and the host reads the new program's values
     // back, while a host value still waiting for the program data gives way
-    // to the program (synthHostValues).
+    // to the program (synthHostValues); what the synthesizer reported of the
+    // old buffer's words is forgotten, so a host value equal to one of them
+    // is the host's own (synthesizerReports).
     void editBufferReplaced() noexcept;
 
     // The rounding of a normalised host value to a raw value: maximum x value
@@ -572,6 +575,11 @@ public:
     // the edit buffer: what the host reads back without the lock, and a value
     // set while the lock was busy until a thread holding it takes it in.
     SynthHostValues synthHostValues;
+
+    // The values reported to the host from the synthesizer, which the host
+    // hands back with a later block: they change nothing when they return.
+    SynthesizerReports synthesizerReports;
+    static_assert (SynthesizerReports::numParameters == numHostParameters);
 
     // The host's held notes, one entry per note 0 to 127: bit c - 1 is set
     // while the note is on on channel c, so each is released on its own

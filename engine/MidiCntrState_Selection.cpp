@@ -132,6 +132,8 @@ void MidiCntrState::editBufferReplaced() noexcept
             const int word = paramWord[index];
             synthHostValues.supersede (index, synthRawOfWord (word, editBuffer[word]));
         }
+
+        synthesizerReports.forget (0, SynthHostValues::numWords);
     }
 
     invalidateLastControllerBytes();

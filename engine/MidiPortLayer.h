@@ -32,6 +32,8 @@ public:
     virtual void stop() = 0;
 };
 
+class WakeSignal;
+
 // An opened output device. Messages are queued with the time they are due
 // (the framework's millisecond counter, see now()) and sent by the port's own
 // delivery thread in order of due time; messages due at the same time leave
@@ -185,7 +187,6 @@ private:
     };
 
     class DeliveryThread;
-    class WakeSignal;
 
     bool enqueue (const QueuedMessage&, bool wakeDeliveryThread) noexcept;
     bool queueInline (const uint8_t* bytes, int numBytes, double dueTimeMs, bool wakeDeliveryThread) noexcept;

@@ -1,5 +1,8 @@
 #include "engine/PluginProcessor.h"
 
+#include <cmath>
+#include <limits>
+
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
 juce::AudioProcessor::BusesProperties QuilloAudioProcessor::quilloBuses()
@@ -82,15 +85,12 @@ QuilloAudioProcessor::QuilloAudioProcessor()
     // Nothing is known of the host's block size before prepareToPlay, which
     // reports one block; until then the plug-in delays nothing.
     setLatencySamples (0);
-
-    waitingValueTimer.startTimer (waitingValueTimerMs);
 }
 
 QuilloAudioProcessor::~QuilloAudioProcessor()
 {
     stopTimer();
-    waitingValueTimer.stopTimer();
-    selectionPoll.stopTimer();
+    waitingWork.stopTimer();
 
     // Off the message thread (a host unloading on its own thread) the queue,
     // which is destroyed with the controller state right after this, is left
@@ -127,7 +127,7 @@ float QuilloAudioProcessor::getParameterDefaultValue (int index)
 
 const juce::String QuilloAudioProcessor::getName() const { return "Talisar Quillo"; }
 
-void QuilloAudioProcessor::endHostNotes()
+void QuilloAudioProcessor::releaseHostNotes()
 {
    #if ! QUILLO_CONTROL_BUILD
     // Due no earlier than the last message passed on, so that no note-off
@@ -137,6 +137,17 @@ void QuilloAudioProcessor::endHostNotes()
     releaseHeldHostNotes (startMs);
     sendSynthOut (startMs);
    #endif
+}
+
+void QuilloAudioProcessor::reset()
+{
+    midiCntrState.synthesizerReports.hostStoppedProcessing();
+    releaseHostNotes();
+}
+
+void QuilloAudioProcessor::endHostNotes()
+{
+    releaseHostNotes();
 
     for (int note = 0; note < 128; ++note)
         midiCntrState.noteStates.set (note, 0);
@@ -169,18 +180,14 @@ void QuilloAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     followClockSwitch();
     endHostNotes();
     processing.store (true);
-
-    // A host may hand parameter changes over with no block after them.
-    selectionPoll.startTimer (selectionPollMs);
 }
 
 void QuilloAudioProcessor::releaseResources()
 {
     processing.store (false);
+    midiCntrState.synthesizerReports.hostStoppedProcessing();
     followClockSwitch();
     endHostNotes();
-
-    selectionPoll.stopTimer();
 
     // A selection the host made after its last block takes effect now.
     if (const int deferred = deferredSelection.exchange (-1); deferred >= 0)
@@ -289,7 +296,7 @@ uint32_t nowMs() noexcept { return juce::Time::getMillisecondCounter(); }
 
 bool QuilloAudioProcessor::handsBackSynthesizerValue (int index, int raw) noexcept
 {
-    return drainingProcessor != this && synthesizerReports.takeHandBack (index, raw);
+    return drainingProcessor != this && midiCntrState.synthesizerReports.takeHandBack (index, raw);
 }
 
 void QuilloAudioProcessor::setParameter (int index, float newValue)
@@ -305,6 +312,11 @@ void QuilloAudioProcessor::setParameter (int index, float newValue)
 
     if (handsBackSynthesizerValue (index, raw))
         return;
+
+    // A value of the host's own: what the synthesizer reported before it
+    // is no hand-back any more, even where the host repeats it.
+    if (drainingProcessor != this)
+        state.synthesizerReports.forget (index);
 
     if (index < MidiCntrState::numSynthHostParameters)
     {
@@ -416,6 +428,9 @@ void QuilloAudioProcessor::selectHostProgram (int program)
 
     pendingProgramSinceMs.store (nowMs());
     pendingProgramParameter.store (program);
+
+    // A host may hand its changes over with no block after them.
+    waitsWake.wake();
 }
 
 void QuilloAudioProcessor::bankFollowsHostProgram()
@@ -433,7 +448,7 @@ void QuilloAudioProcessor::bankFollowsHostProgram()
     selectHostProgram ((int) (step & 0xFF));
 }
 
-void QuilloAudioProcessor::takeSelectionsLeftWithoutABlock()
+double QuilloAudioProcessor::takeSelectionsLeftWithoutABlock()
 {
     auto& state = midiCntrState;
 
@@ -443,11 +458,31 @@ void QuilloAudioProcessor::takeSelectionsLeftWithoutABlock()
 
     // A block, when one comes, takes a program with the changes handed over
     // with it; this takes one that no block followed.
-    if (pendingProgramParameter.load() < 0 || nowMs() - pendingProgramSinceMs.load() < handOverGraceMs)
-        return;
+    if (pendingProgramParameter.load() < 0)
+        return std::numeric_limits<double>::infinity();
+
+    if (const auto waited = nowMs() - pendingProgramSinceMs.load(); waited < handOverGraceMs)
+        return (double) (handOverGraceMs - waited);
 
     if (const int program = pendingProgramParameter.exchange (-1); program >= 0)
         state.PROGRAM_MESSAGE (state.selectedBank.load(), program, true, false);
+
+    return std::numeric_limits<double>::infinity();
+}
+
+void QuilloAudioProcessor::takeWhatWaits()
+{
+    applyDeferredHostValues();
+    auto msToWait = takeSelectionsLeftWithoutABlock();
+
+   #if ! QUILLO_CONTROL_BUILD
+    msToWait = juce::jmin (msToWait, sysExRelay->sendDue());
+   #endif
+
+    if (msToWait == std::numeric_limits<double>::infinity())
+        waitingWork.stopTimer();
+    else
+        waitingWork.startTimer (juce::jmax (1, (int) std::ceil (msToWait)));
 }
 
 void QuilloAudioProcessor::setSynthParameter (int index, int raw)
@@ -476,7 +511,12 @@ void QuilloAudioProcessor::setSynthParameter (int index, int raw)
     if (! hold.isHeld())
     {
         if (state.synthHostValues.shownValue (index) != raw)
+        {
             state.synthHostValues.defer (index, raw);
+
+            // The next block takes it, or the message thread if none comes.
+            waitsWake.wake();
+        }
 
         return;
     }
@@ -610,7 +650,17 @@ void QuilloAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster* sour
         // BANK's maximum of 6) is handed over as the maximum, and what the
         // host echoes of it finds that value in place already.
         const auto value = juce::jlimit (0.0f, 1.0f, drainedValues.getUnchecked (i));
-        const bool fromSynthesizer = drainedOrigins[i] == HandlerComp::PostOrigin::synthesizer;
+        const auto origin = drainedOrigins[i];
+        const bool fromSynthesizer = origin == HandlerComp::PostOrigin::synthesizer;
+
+        // The window went without its controls' releases.
+        if (origin == HandlerComp::PostOrigin::panelGone)
+        {
+            for (int held = 0; held < MidiCntrState::numSynthHostParameters; ++held)
+                takePanelGesture (held, false);
+
+            continue;
+        }
 
         // The host knows nothing of other indices, so they open no gesture
         // (and never reach past the gesture table).
@@ -618,7 +668,6 @@ void QuilloAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster* sour
             continue;
 
         auto& gestureOpen = gestureActive[(size_t) index];
-        const auto origin = drainedOrigins[i];
 
         if (origin == HandlerComp::PostOrigin::panelPress || origin == HandlerComp::PostOrigin::panelRelease)
         {
@@ -633,8 +682,13 @@ void QuilloAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster* sour
         }
 
         // What the host is told of the synthesizer may come back with a
-        // later block: it is known again then.
-        synthesizerReports.reported (index, fromSynthesizer ? midiCntrState.rawHostValue (index, value) : -1);
+        // later block: it is known again then. A value of the plug-in's own
+        // (a panel edit) stands until the host hands it back, and a host
+        // value equal to an older report is the host's own.
+        if (fromSynthesizer)
+            midiCntrState.synthesizerReports.reported (index, midiCntrState.rawHostValue (index, value));
+        else
+            midiCntrState.synthesizerReports.forget (index);
 
         if (index >= MidiCntrState::programHostParameter)
         {
@@ -707,8 +761,10 @@ void QuilloAudioProcessor::takePanelGesture (int index, bool pressed)
 
 void QuilloAudioProcessor::timerCallback()
 {
-    // The timer keeps running: each drained synthesizer change restarts its
-    // count, so gestures end only after a pause of a whole period.
+    // Each drained synthesizer change restarts the count, so gestures end
+    // only after a pause of a whole period; with them ended, nothing waits.
+    stopTimer();
+
     for (const auto index : pendingGestureEnds)
     {
         if (gestureActive[index] != 0 && (index >= panelHolds.size() || panelHolds[index] == 0))

@@ -2,9 +2,9 @@
 
 #include "data/ParDes.h"
 #include "engine/HostSysExRelay.h"
+#include "engine/MessageThreadWake.h"
 #include "engine/MidiCntrState.h"
 #include "engine/StateChunks.h"
-#include "engine/SynthesizerReports.h"
 #include "engine/ZQ_MidiClock.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -66,6 +66,15 @@ public:
     // still take effect. Real-time safe as processBlock.
     void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlockBypassed;
+
+    // The host stopped processing without deactivating (the VST3 wrapper's
+    // setProcessing (false): a host suspending a track, or stopping its
+    // engine before it deactivates): the notes the host still holds get
+    // their note-offs on their own channels, as at deactivation, and what
+    // the synthesizer reported is no longer taken for a hand-back. On the
+    // host's thread, its audio thread perhaps, never while a block runs:
+    // real-time safe as processBlock.
+    void reset() override;
 
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
@@ -130,9 +139,13 @@ public:
     // message thread it allocates nothing and never waits: a value for the
     // edit buffer that finds the program data busy is read back by the host
     // at once and waits in MidiCntrState::synthHostValues; the next block,
-    // the next such value or the processor's timer takes it into the edit
-    // buffer and sends its controllers, unless something newer replaced the
-    // word first (a program, the synthesizer's own knob), which then stands.
+    // the next such value or the message thread (woken for it) takes it into
+    // the edit buffer and sends its controllers, unless something newer
+    // replaced the word first (a program, the synthesizer's own knob), which
+    // then stands.
+    //
+    // A value that only hands back what the plug-in reported from the
+    // synthesizer changes nothing; any other forgets those reports.
     //
     // A value that is not a number is ignored and any other is taken within
     // 0 to 1.
@@ -166,7 +179,8 @@ public:
     // 0 to 55 end at the first timer firing 200 ms after the last change.
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
-    // Message thread. Ends the gestures waiting in pendingGestureEnds.
+    // Message thread. Ends the gestures waiting in pendingGestureEnds; the
+    // timer runs only while some wait.
     void timerCallback() override;
 
     static constexpr int gestureEndDelayMs = 200;
@@ -293,21 +307,9 @@ private:
     // Any thread: the host's BANK parameter has changed the selected bank.
     void bankFollowsHostProgram();
 
-    // Message thread, while processing: the selections no block took.
-    void takeSelectionsLeftWithoutABlock();
-
-    struct SelectionPoll : juce::Timer
-    {
-        explicit SelectionPoll (QuilloAudioProcessor& p) : processor (p) {}
-        void timerCallback() override { processor.takeSelectionsLeftWithoutABlock(); }
-        QuilloAudioProcessor& processor;
-    };
-
-    static constexpr int selectionPollMs = 10;
-
-    // The values reported to the host from the synthesizer, which the host
-    // hands back with a later block: they change nothing when they return.
-    SynthesizerReports synthesizerReports;
+    // Message thread: the selections no block took. Returns the milliseconds
+    // until a program still waiting for its block is due, infinity for none.
+    double takeSelectionsLeftWithoutABlock();
 
     // Any thread. Whether this value, set on the host's behalf, only returns
     // what the plug-in itself reported from the synthesizer; the plug-in's
@@ -343,21 +345,25 @@ private:
     void endHostNotes();
     void followClockSwitch();
 
-    // Message thread: takes host values that waited for the program data when
-    // no block follows soon (a host that stopped processing, or flushed its
-    // parameters without audio).
-    class WaitingValueTimer : public juce::Timer
-    {
-    public:
-        explicit WaitingValueTimer (QuilloAudioProcessor& owner) : processor (owner) {}
-        void timerCallback() override { processor.applyDeferredHostValues(); }
+    // Any thread while no block runs, real-time safe: the notes the host
+    // still holds get their note-offs, after everything passed on before them.
+    void releaseHostNotes();
 
-    private:
+    // Message thread: whatever another thread left waiting for it, which no
+    // block may come to take (a host that stopped processing, or flushed its
+    // parameters without audio): host values that waited for the program
+    // data, selections no block took, and SysEx to relay. What is due is
+    // taken at once; the timer runs only while something is not yet due.
+    void takeWhatWaits();
+
+    struct WaitingWorkTimer : juce::Timer
+    {
+        explicit WaitingWorkTimer (QuilloAudioProcessor& p) : processor (p) {}
+        void timerCallback() override { processor.takeWhatWaits(); }
         QuilloAudioProcessor& processor;
     };
 
-    static constexpr int waitingValueTimerMs = 20;
-    WaitingValueTimer waitingValueTimer { *this };
+    WaitingWorkTimer waitingWork { *this };
 
     // Normalised defaults by host parameter; written once by the constructor.
     std::array<float, MidiCntrState::numHostParameters> defaultValues {};
@@ -369,8 +375,10 @@ private:
     juce::Array<int> drainedIndices;
     juce::Array<HandlerComp::PostOrigin> drainedOrigins;
 
-    // Last, so it stops before anything it reads goes.
-    SelectionPoll selectionPoll { *this };
+    // Last, so it stops before anything it reaches goes. Whatever leaves
+    // work waiting for the message thread wakes it through this, the audio
+    // thread among them: an idle instance runs no timer at all.
+    MessageThreadWake waitsWake { [this] { takeWhatWaits(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuilloAudioProcessor)
 };

@@ -25,6 +25,7 @@ bool fitsInRoom (const juce::MidiBuffer& buffer, int roomBytes, int numBytes) no
 void QuilloAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const int numSamples = buffer.getNumSamples();
+    midiCntrState.synthesizerReports.processCallBegins();
 
     // Host values set before this block that found the program data busy.
     applyDeferredHostValues();
@@ -60,6 +61,7 @@ void QuilloAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 void QuilloAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     [[maybe_unused]] const int numSamples = buffer.getNumSamples();
+    midiCntrState.synthesizerReports.processCallBegins();
     applyDeferredHostValues();
 
    #if ! QUILLO_CONTROL_BUILD
@@ -323,7 +325,8 @@ void QuilloAudioProcessor::takeHostMidi (const juce::MidiBuffer& midi, double bl
 
             if (size > MidiOutputPort::maxInlineBytes)
             {
-                sysExRelay->push (bytes, size, due);
+                if (sysExRelay->push (bytes, size, due))
+                    waitsWake.wake();
             }
             else
             {
@@ -414,6 +417,7 @@ void QuilloAudioProcessor::selectProgramFromHost (int bank, int program, int sam
     if (! programScope.isLocked())
     {
         deferredSelection.store (bank << 8 | (program & 0xFF));
+        waitsWake.wake();
         return;
     }
 
@@ -502,6 +506,7 @@ void QuilloAudioProcessor::selectProgramFromHost (int bank, int program, int, do
     if (! programScope.isLocked())
     {
         deferredSelection.store (bank << 8 | (program & 0xFF));
+        waitsWake.wake();
         return;
     }
 

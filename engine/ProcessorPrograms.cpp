@@ -162,7 +162,10 @@ void QuilloAudioProcessor::recall (const RecallTail& tail)
 
     // Every value lands where the host reads it back before the host is told
     // (the wrapper reads them all once the chunk is in), and nothing is
-    // posted for later, so values the host sets after the chunk stand.
+    // posted for later, so values the host sets after the chunk stand, even
+    // where one equals what the synthesizer reported before it.
+    state.synthesizerReports.forget (0, MidiCntrState::numHostParameters);
+
     if (AutoBank::isValidSlot (tail.hostProgram))
         state.hostProgram.store (tail.hostProgram);
 

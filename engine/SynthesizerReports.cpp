@@ -1,35 +1,57 @@
 #include "engine/SynthesizerReports.h"
 
+#include <juce_core/juce_core.h>
+
 void SynthesizerReports::reported (int index, int raw) noexcept
 {
-    if (! juce::isPositiveAndBelow (index, (int) parameters.size()))
+    if (! juce::isPositiveAndBelow (index, numParameters) || ! juce::isPositiveAndBelow (raw, 0xFFFF))
         return;
 
     auto& parameter = parameters[(size_t) index];
-
-    // The host is told a value that did not come from the synthesizer (an
-    // edit on the panel): it stands until the host hands it back, and a host
-    // value equal to an older report is the host's own.
-    if (raw < 0)
-    {
-        for (auto& slot : parameter.slots)
-            slot.store (0);
-
-        return;
-    }
-
-    const auto now = juce::Time::getMillisecondCounter();
+    const auto calls = processCalls.load (std::memory_order_relaxed);
+    const auto ticks = ticksOf (juce::Time::getMillisecondCounter());
     const auto next = parameter.next.load (std::memory_order_relaxed);
-    parameter.slots[next % slotsPerParameter].store ((uint64_t) now << 32 | (uint32_t) (raw + 1));
+    parameter.slots[next % slotsPerParameter].store ((uint64_t) calls << 32 | (uint64_t) ticks << 16 | (uint32_t) (raw + 1));
     parameter.next.store (next + 1, std::memory_order_release);
+}
+
+void SynthesizerReports::forget (int index) noexcept
+{
+    if (! juce::isPositiveAndBelow (index, numParameters))
+        return;
+
+    for (auto& slot : parameters[(size_t) index].slots)
+        slot.store (0);
+}
+
+void SynthesizerReports::forget (int firstIndex, int count) noexcept
+{
+    for (int index = firstIndex; index < firstIndex + count; ++index)
+        forget (index);
+}
+
+bool SynthesizerReports::stands (uint64_t slot, uint32_t calls, uint32_t nowMs) const noexcept
+{
+    // A thread that read the count before the report was made sees none since.
+    const auto callsSince = (uint32_t) juce::jmax (0, (int32_t) (calls - (uint32_t) (slot >> 32)));
+
+    if (callsSince >= handBackCalls)
+        return false;
+
+    // With a block begun since, its hand-back may still come with the next;
+    // with none, a host that flushes its values without audio hands it back
+    // at once, so a second later a value equal to it is the host's own.
+    const auto ticksSince = (ticksOf (nowMs) - (uint32_t) (slot >> 16)) & 0xFFFF;
+    return callsSince > 0 || ticksSince <= (lifetimeWithoutABlockMs >> tickShift);
 }
 
 bool SynthesizerReports::takeHandBack (int index, int raw) noexcept
 {
-    if (! juce::isPositiveAndBelow (index, (int) parameters.size()) || raw < 0)
+    if (! juce::isPositiveAndBelow (index, numParameters) || ! juce::isPositiveAndBelow (raw, 0xFFFF))
         return false;
 
     auto& parameter = parameters[(size_t) index];
+    const auto calls = processCalls.load (std::memory_order_relaxed);
     const auto now = juce::Time::getMillisecondCounter();
     const auto next = parameter.next.load (std::memory_order_acquire);
 
@@ -40,7 +62,7 @@ bool SynthesizerReports::takeHandBack (int index, int raw) noexcept
         auto& slot = parameter.slots[(next - age) % slotsPerParameter];
         auto held = slot.load();
 
-        if (held == 0 || now - (uint32_t) (held >> 32) > lifetimeMs || (uint32_t) held != (uint32_t) (raw + 1))
+        if (held == 0 || (held & 0xFFFF) != (uint32_t) (raw + 1) || ! stands (held, calls, now))
             continue;
 
         if (! slot.compare_exchange_strong (held, 0))

@@ -110,11 +110,11 @@ TEST (Envel, dragsMoveTheirStagesOneUnitPerOneAndAHalfPixels)
         EXPECT_EQ (e.envelope.sustain, c.sustain);
         EXPECT_EQ (e.envelope.release, c.release);
 
-        // The press (67) and the drag (1) reach the owner as one callback,
-        // which reads the code stored last.
+        // The press (67) reaches the owner before the drag's first value (1),
+        // however soon the drag follows it.
         const bool onHandle = e.envelope.FindControl (c.pressX, c.pressY) != Envel::noHandle;
         const bool changed = c.attack != 30 || c.decay != 30 || c.sustain != 30 || c.release != 30;
-        EXPECT_EQ (e.reports.take(), changed ? Codes { 1 } : onHandle ? Codes { 67 } : Codes {});
+        EXPECT_EQ (e.reports.take(), changed ? Codes ({ 67, 1 }) : onHandle ? Codes { 67 } : Codes {});
     }
 }
 

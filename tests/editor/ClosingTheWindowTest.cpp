@@ -62,10 +62,15 @@ protected:
             EXPECT_TRUE (after.banks[bank] == before.banks[bank]) << what << ", bank " << bank;
 
         EXPECT_TRUE (takeSentToSynth().empty()) << what;
+
+        // Nothing for the host but the end of whatever gesture the window's
+        // controls held.
         juce::Array<float> values;
         juce::Array<int> indices;
-        state.handlerComp->takePending (values, indices);
-        EXPECT_TRUE (indices.isEmpty()) << what;
+        juce::Array<HandlerComp::PostOrigin> origins;
+        state.handlerComp->takePending (values, indices, origins);
+        origins.removeAllInstancesOf (HandlerComp::PostOrigin::panelGone);
+        EXPECT_TRUE (origins.isEmpty()) << what;
     }
 
     // As the host does: the window and its hub are deleted, here from inside
@@ -448,4 +453,80 @@ TEST_F (ClosingTheWindow, endsEveryNoteTheMouseHoldsOnThePiano)
     pressKey (9);
     releaseMouseAt (9);
     EXPECT_EQ (takeSentToSynth(), (Bytes { { 0x90, 57, velocity }, { 0x80, 57, 0 } }));
+}
+
+TEST_F (ClosingTheWindow, endsEveryHostGestureAPanelControlHolds)
+{
+    // A shortcut or a window switch closes the window while the mouse holds
+    // a control, or just after it let go of a knob, whose release reports
+    // 100 ms late: the host's gesture of each of its parameters ends.
+    struct Case
+    {
+        const char* what;
+        std::vector<int> hostIndices;
+        std::function<void (MainComp&)> hold;
+    };
+
+    const Case cases[] = {
+        { "a knob held", { 15 }, [] (MainComp& window)
+          {
+              auto& cutoff = *window.editorPanel->controls[32];
+              cutoff.mouseDown (mouseAt (cutoff, 30.0f, 30.0f));
+              cutoff.mouseDrag (mouseAt (cutoff, 45.0f, 30.0f));
+              cutoff.dispatchPendingMessages();
+          } },
+        { "a knob let go 20 ms before", { 15 }, [] (MainComp& window)
+          {
+              auto& cutoff = *window.editorPanel->controls[32];
+              cutoff.mouseDown (mouseAt (cutoff, 30.0f, 30.0f));
+              cutoff.mouseDrag (mouseAt (cutoff, 45.0f, 30.0f));
+              cutoff.mouseUp (mouseAt (cutoff, 45.0f, 30.0f));
+              cutoff.dispatchPendingMessages();
+          } },
+        { "the touch surface held", { 52, 53 }, [] (MainComp& window)
+          {
+              auto& touch = *window.editorPanel->touchSurface;
+              touch.mouseDown (mouseAt (touch, 120.0f, 86.0f));
+              touch.xControl.dispatchPendingMessages();
+              touch.mouseDrag (mouseAt (touch, 150.0f, 40.0f));
+              touch.xControl.dispatchPendingMessages();
+              touch.yControl.dispatchPendingMessages();
+          } },
+        { "an envelope editor held", { 25, 26 }, [] (MainComp& window)
+          {
+              // The volume envelope's sustain segment: decay and sustain.
+              auto& envelope = *window.advancedPage->volumeEnvelope;
+              const float x = (envelope.pointX[2] + envelope.pointX[3]) / 2.0f, y = envelope.pointY[2];
+              envelope.mouseDown (mouseAt (envelope, x, y));
+              envelope.mouseDrag (mouseAt (envelope, x + 15.0f, y - 15.0f));
+              envelope.dispatchPendingMessages();
+
+              for (int word = 41; word < 45; ++word)
+                  window.editorPanel->controls[word]->dispatchPendingMessages();
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        if (hub == nullptr)
+            buildHub();
+
+        c.hold (*hub);
+        passAutomationToHost();
+        host.events.clear();
+
+        closeWindow();
+        passAutomationToHost();
+        processor.timerCallback();
+
+        for (const int index : c.hostIndices)
+        {
+            int ends = 0;
+
+            for (const auto& e : host.events)
+                ends += e.index == index && e.kind == 'e' ? 1 : 0;
+
+            EXPECT_EQ (ends, 1) << c.what << ", parameter " << index;
+        }
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/ControlTestHelpers.h"
 #include "editor/MainComp.h"
 #include "editor/MainCompMenus.h"
 #include "engine/PluginProcessor.h"
@@ -213,6 +214,20 @@ protected:
         auto& piano = hub->keyboard->pianoPad;
         (piano.*handler) (mouseOnKey (key));
         piano.dispatchPendingMessages();
+    }
+
+    // The mouse on a control of the window, at a point of the control's own.
+    static juce::MouseEvent mouseAt (juce::Component& control, float x, float y) { return ControlTest::mouseAt (control, x, y); }
+
+    // A knob or an envelope editor reports its release 100 ms late: the
+    // message loop runs until it has, and the report reaches the hub.
+    template <typename Control>
+    static void letTheLateReleaseCome (Control& control)
+    {
+        for (int i = 0; i < 200 && control.isTimerRunning(); ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+        control.dispatchPendingMessages();
     }
 
     static int countOfSize (const Bytes& sent, size_t size)

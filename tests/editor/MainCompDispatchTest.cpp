@@ -46,48 +46,151 @@ TEST_F (MainCompDispatch, oneDragIsOneHostGestureHoweverLongTheKnobIsHeldStill)
             if (e.index == index && e.kind != 'v')
                 kinds.push_back (e.kind);
 
-        host.events.clear();
         return kinds;
+    };
+
+    // The mouse held still for longer than the gesture timer.
+    const auto pause = [this]
+    {
+        passAutomationToHost();
+        processor.timerCallback();
     };
 
     struct Case
     {
         const char* name;
-        ZelCont* control;
-        int hostIndex;
-        std::function<void (int)> drag;   // one value of the drag
+        std::vector<int> hostIndices;
+        std::function<void()> drag;      // the press, and moves with pauses between them
+        std::function<void()> release;
     };
 
-    auto& touch = *hub->editorPanel->touchSurface;
+    auto& cutoff = *hub->editorPanel->controls[32];   // host parameter 15
+    auto& touch = *hub->editorPanel->touchSurface;    // X and Y: 52 and 53
+    auto& envelope = *hub->advancedPage->filterEnvelope;
+    auto& attack = *hub->editorPanel->controls[37];   // the envelope's attack: 20
+
+    const auto moveCutoff = [&] (float x)
+    {
+        cutoff.mouseDrag (mouseAt (cutoff, x, 30.0f));
+        cutoff.dispatchPendingMessages();
+    };
+
+    const auto moveOnTouch = [&] (float x, float y)
+    {
+        touch.mouseDrag (mouseAt (touch, x, y));
+        touch.xControl.dispatchPendingMessages();
+        touch.yControl.dispatchPendingMessages();
+    };
+
+    const auto moveAttack = [&] (float x)
+    {
+        envelope.mouseDrag (mouseAt (envelope, x, envelope.pointY[1]));
+        envelope.dispatchPendingMessages();
+        attack.dispatchPendingMessages();
+    };
+
     const Case cases[] = {
-        { "Filter Cutoff", hub->editorPanel->controls[32], 15,
-          [&] (int v) { request (*hub->editorPanel->controls[32], ZelCont::valueRequest, v); } },
-        { "Touch X", &touch.xControl, 52, [&] (int v) { request (touch.xControl, ZelCont::valueRequest, v); } },
+        { "Filter Cutoff", { 15 },
+          [&]
+          {
+              request (cutoff, ZelCont::gestureStart);
+
+              for (const int v : { 11, 40, 41 })
+              {
+                  request (cutoff, ZelCont::valueRequest, v);
+                  pause();
+              }
+          },
+          [&] { request (cutoff, ZelCont::gestureEnd); } },
+        { "Touch X", { 52 },
+          [&]
+          {
+              request (touch.xControl, ZelCont::gestureStart);
+
+              for (const int v : { 11, 40, 41 })
+              {
+                  request (touch.xControl, ZelCont::valueRequest, v);
+                  pause();
+              }
+          },
+          [&] { request (touch.xControl, ZelCont::gestureEnd); } },
+
+        // The mouse on the panel's own controls.
+        { "the envelope editor's attack, with a pause", { 20 },
+          [&]
+          {
+              envelope.attack = 100.0f;
+              envelope.PaintMeP();
+              const float peak = envelope.pointX[1];
+              envelope.mouseDown (mouseAt (envelope, peak, envelope.pointY[1]));
+              moveAttack (peak + 15.0f);
+              pause();
+              moveAttack (peak + 30.0f);
+              pause();
+          },
+          [&]
+          {
+              envelope.mouseUp (mouseAt (envelope, envelope.pointX[1], envelope.pointY[1]));
+              letTheLateReleaseCome (envelope);
+          } },
+        { "the touch surface, moved before its press was read", { 52, 53 },
+          [&]
+          {
+              touch.mouseDown (mouseAt (touch, 120.0f, 86.0f));
+              moveOnTouch (150.0f, 40.0f);
+              pause();
+              moveOnTouch (180.0f, 30.0f);
+              pause();
+          },
+          [&]
+          {
+              touch.mouseUp (mouseAt (touch, 180.0f, 30.0f));
+              touch.xControl.dispatchPendingMessages();
+              touch.yControl.dispatchPendingMessages();
+          } },
+        { "a knob grabbed again before its release was reported", { 15 },
+          [&]
+          {
+              cutoff.mouseDown (mouseAt (cutoff, 30.0f, 30.0f));
+              moveCutoff (40.0f);
+              cutoff.mouseUp (mouseAt (cutoff, 40.0f, 30.0f));
+              cutoff.mouseDown (mouseAt (cutoff, 40.0f, 30.0f));
+              moveCutoff (50.0f);
+              pause();
+
+              // As long as the first release would have taken to report.
+              letTheLateReleaseCome (cutoff);
+              pause();
+              moveCutoff (60.0f);
+              pause();
+          },
+          [&]
+          {
+              cutoff.mouseUp (mouseAt (cutoff, 60.0f, 30.0f));
+              letTheLateReleaseCome (cutoff);
+          } },
     };
 
     for (const auto& c : cases)
     {
         host.events.clear();
-        request (*c.control, ZelCont::gestureStart);
+        c.drag();
+
+        // The mouse is still down, so each of the host's gestures stays open.
+        for (const int index : c.hostIndices)
+            EXPECT_EQ (gestures (index), std::vector<char> { 'b' }) << c.name << ", parameter " << index;
+
+        host.events.clear();
+        c.release();
         passAutomationToHost();
+        processor.timerCallback();
 
-        // Values with pauses longer than the gesture timer between them: the
-        // mouse is still down, so the host's gesture stays open.
-        for (const int v : { 11, 40, 41 })
-        {
-            c.drag (v);
-            passAutomationToHost();
-            processor.timerCallback();
-        }
-
-        EXPECT_EQ (gestures (c.hostIndex), std::vector<char> { 'b' }) << c.name;
-
-        request (*c.control, ZelCont::gestureEnd);
-        passAutomationToHost();
-        EXPECT_EQ (gestures (c.hostIndex), std::vector<char> { 'e' }) << c.name;
+        for (const int index : c.hostIndices)
+            EXPECT_EQ (gestures (index), std::vector<char> { 'e' }) << c.name << ", parameter " << index;
     }
 
     // The synthesizer's knobs have no press or release: the pause ends theirs.
+    host.events.clear();
     state.handleIncomingMidiMessage (nullptr, juce::MidiMessage::controllerEvent (1, 19, 30));
     state.handleIncomingMidiMessage (nullptr, juce::MidiMessage::controllerEvent (1, 51, 0));
     passAutomationToHost();

@@ -75,14 +75,14 @@ TEST_F (AutomationGestures, synthParameterChangesShareOneGestureUntilThePauseEnd
     processor.timerCallback();
     EXPECT_EQ (host.take(), (std::vector<HostEvent> { { 'e', 15, 0 } }));
 
-    // The timer keeps running with nothing to end; the next change opens a new gesture.
-    processor.timerCallback();
-    EXPECT_TRUE (host.take().empty());
-    EXPECT_TRUE (processor.isTimerRunning());
+    // With nothing left to end the timer stops; the next change opens a new
+    // gesture and starts it again.
+    EXPECT_FALSE (processor.isTimerRunning());
 
     post (15, 0.5f);
     deliverChangeMessage();
     EXPECT_EQ (host.take(), (std::vector<HostEvent> { { 'b', 15, 0 }, { 'v', 15, 0.5f } }));
+    EXPECT_TRUE (processor.isTimerRunning());
 }
 
 TEST_F (AutomationGestures, hostParametersFrom56EndTheirGestureAtOnce)

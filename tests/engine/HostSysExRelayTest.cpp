@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
 struct NoInput : public juce::MidiInputCallback
@@ -51,7 +53,8 @@ TEST_F (HostSysExRelayTest, messagesLeaveWhenDueInTheirOrder)
     ASSERT_TRUE (push (second, now - 0.5));
     ASSERT_TRUE (push (later, now + 60000.0));
 
-    relay.sendDue();
+    // What is due goes; the caller learns how long the rest still waits.
+    EXPECT_GT (relay.sendDue(), 59000.0);
     ASSERT_TRUE (toSynth.waitForMessages (2));
     relay.sendDue();
 
@@ -59,6 +62,9 @@ TEST_F (HostSysExRelayTest, messagesLeaveWhenDueInTheirOrder)
     ASSERT_EQ (received.size(), 2u) << "the later one waits";
     EXPECT_EQ (received[0].bytes, first);
     EXPECT_EQ (received[1].bytes, second);
+
+    HostSysExRelay empty { ports };
+    EXPECT_EQ (empty.sendDue(), std::numeric_limits<double>::infinity());
 }
 
 TEST_F (HostSysExRelayTest, theRingWrapsAndRefusesWhatDoesNotFit)

@@ -100,6 +100,73 @@ TEST_P (BetweenBlocks, theSynthesizersOwnMovesHandedBackLaterChangeNothingWhileT
     }
 }
 
+TEST_P (BetweenBlocks, aHostValueEqualToAnEarlierKnobReportLandsOnceTheHostCanNoLongerBeHandingItBack)
+{
+    // Filter Cutoff (host parameter 15) by its raw value 0 to 255, as the
+    // synthesizer's knob sends it and as the plug-in sends it back.
+    constexpr PlainVst3Host::ParamID cutoff = 15;
+    const auto knob = [] (int raw) -> Bytes { return { { 0xB0, 19, (uint8_t) (raw / 2) }, { 0xB0, 51, (uint8_t) (raw % 2 * 64) } }; };
+    const auto lane = [] (int raw) { return PlainVst3Host::Change { cutoff, raw / 255.0 }; };
+    constexpr int program = 20;
+    const PlainVst3Host::Change selectProgram { programParameter, program / 127.0 };
+
+    struct Block
+    {
+        bool handsBackTheReports;
+        std::vector<PlainVst3Host::Change> changes;
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::vector<int> knobMoves;
+        std::vector<Block> blocks;   // the host's process calls after the knob moved
+        Bytes sent;                  // what the synthesizer receives of them
+        int shownAtTheEnd;
+    };
+
+    const Case cases[] = {
+        // The lane holds 64; the user turns the knob from 50 to 70 and lets
+        // go, and the host, its gesture ended, returns to its lane.
+        { "touch automation", { 50, 64, 70 }, { { true, {} }, { false, {} }, { false, {} }, { false, { lane (64) } } }, knob (64), 64 },
+        { "a lane crossing an earlier knob value", { 100, 80 }, { { false, { lane (90) } }, { false, { lane (100) } } },
+          { knob (90)[0], knob (90)[1], knob (100)[0], knob (100)[1] }, 100 },
+        { "after a program change", { 120 }, { { false, { selectProgram } }, { false, { lane (120) } } },
+          { selection (0, program)[0], selection (0, program)[1], selection (0, program)[2], knob (120)[0], knob (120)[1] }, 120 },
+    };
+
+    startProcessing();
+    host->process ({ lane (64) });
+    receiveThrough (knob (64));
+
+    for (const auto& c : cases)
+    {
+        std::vector<PlainVst3Host::Change> reports;
+        juce::String shownFor[256];
+
+        for (const int raw : c.knobMoves)
+        {
+            for (const auto& change : synthesizerSends (knob (raw)))
+                reports.push_back (change);
+
+            shownFor[raw] = host->valueText (cutoff);
+        }
+
+        rig.takeReceived();
+
+        for (const auto& block : c.blocks)
+        {
+            host->process (block.handsBackTheReports ? reports : block.changes);
+
+            if (block.changes.size() == 1 && block.changes[0].id == programParameter)
+                ASSERT_NE (host->valueText (cutoff), shownFor[c.shownAtTheEnd]) << c.name << ": the program must hold a cutoff of its own";
+        }
+
+        EXPECT_EQ (receiveThrough (c.sent), c.sent) << c.name;
+        EXPECT_EQ (host->valueText (cutoff), shownFor[c.shownAtTheEnd]) << c.name;
+    }
+}
+
 TEST_P (BetweenBlocks, bankSetRightAfterProgramFromTheControllerSelectsFromTheNewBank)
 {
     // The controller applies each value at once with the transport stopped,

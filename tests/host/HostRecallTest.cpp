@@ -1,6 +1,9 @@
 #include "HostFixture.h"
 #include "HostRig.h"
 
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+
 // A project reopens as the user left it, as a DAW sees it through the VST3
 // wrapper: every host parameter reads back what was saved, in either build
 // and across builds; a chunk of the older format restores the programs and
@@ -285,9 +288,14 @@ TEST (HostRig, notesTheHostStillHoldsAreReleasedOnTheirOwnChannelsWhenItStopsPro
 
     using Messages = std::vector<std::vector<uint8_t>>;
 
-    for (const bool bypass : { false, true })
+    // Deactivation, the bypass, and a host that only stops processing (it
+    // suspends the track, or stops its engine and deactivates later): the
+    // wrapper turns that into reset().
+    enum class Stop { deactivated, bypassed, processingStopped };
+
+    for (const auto stop : { Stop::deactivated, Stop::bypassed, Stop::processingStopped })
     {
-        const char* what = bypass ? "bypassed" : "deactivated";
+        const char* what = stop == Stop::deactivated ? "deactivated" : stop == Stop::bypassed ? "bypassed" : "processing stopped";
         auto instance = quillo::host::createInstance (QUILLO_RIG_VST3);
         ASSERT_NE (instance, nullptr);
         instance->prepareToPlay (44100.0, 512);
@@ -302,20 +310,30 @@ TEST (HostRig, notesTheHostStillHoldsAreReleasedOnTheirOwnChannelsWhenItStopsPro
         ASSERT_TRUE (rig.waitForMessages (2)) << what;
         EXPECT_EQ (rig.takeReceived(), (Messages { { 0x91, 64, 100 }, { 0x90, 60, 100 } })) << what;
 
-        if (bypass)
+        if (stop == Stop::bypassed)
         {
             instance->getBypassParameter()->setValue (1.0f);
             processOneBlock (*instance);
         }
-        else
+        else if (stop == Stop::deactivated)
         {
             instance->releaseResources();
+        }
+        else
+        {
+            // The plug-in's own processor interface: the framework's hosting
+            // only stops processing on its way to deactivating.
+            auto* component = static_cast<Steinberg::Vst::IComponent*> (instance->getPlatformSpecificData());
+            Steinberg::Vst::IAudioProcessor* processor = nullptr;
+            ASSERT_EQ (component->queryInterface (Steinberg::Vst::IAudioProcessor::iid, reinterpret_cast<void**> (&processor)), Steinberg::kResultOk);
+            processor->setProcessing (false);
+            processor->release();
         }
 
         EXPECT_TRUE (rig.waitForMessages (2)) << what;
         EXPECT_EQ (rig.takeReceived(), (Messages { { 0x80, 60, 0 }, { 0x81, 64, 0 } })) << what;
 
-        if (bypass)
+        if (stop != Stop::deactivated)
             instance->releaseResources();
     }
 
