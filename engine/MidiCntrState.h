@@ -531,6 +531,21 @@ public:
     juce::Array<uint16_t> paramDisplayCode;
     std::atomic<int> selectedBank { 0 };
     std::atomic<int> selectedProgram { 0 };
+
+    // Advanced by every selection of a bank but a bank transfer's own
+    // (selectBank), so that a transfer can tell whether someone else selected
+    // while it ran, whatever bank they named.
+    std::atomic<uint32_t> bankSelections { 0 };
+
+    // Any thread, the audio thread included. A selection of bank by the
+    // panel, the host, the synthesizer or a restore: counted before it is
+    // stored, so that a transfer that sees the count unchanged after its own
+    // store knows that nobody else's came between.
+    void selectBank (int bank) noexcept
+    {
+        bankSelections.fetch_add (1);
+        selectedBank.store (bank);
+    }
     const int deviceId = 0;
     uint8_t parkedWord = 0;                       // MIDI input thread; 0: nothing parked yet
     uint8_t parkedMsb = 0;

@@ -97,7 +97,7 @@ void MidiCntrState::handleController (int channel, int controller, int value)
         // Kept as it comes; a bank above 7 selects nothing (PROGRAM_MESSAGE
         // and received stored programs check it). The synthesizer is no
         // longer on the bank the plug-in last selected on it.
-        selectedBank.store (value);
+        selectBank (value);
 
         if (midiPorts != nullptr)
             midiPorts->forgetSynthesizerBank();

@@ -33,7 +33,7 @@ void MidiCntrState::PROGRAM_MESSAGE (int bank, int program, bool sendMidi, bool 
     if (! isValidBank (bank) || ! AutoBank::isValidSlot (program) || editBank == nullptr)
         return;
 
-    selectedBank.store (bank);
+    selectBank (bank);
     selectedProgram.store (program);
 
     {
@@ -83,7 +83,7 @@ void MidiCntrState::SEND_BNPR (int channel, int bank, int program, bool sendMidi
 
 void MidiCntrState::SEND_BANKch (int channel, int bank)
 {
-    selectedBank.store (bank);
+    selectBank (bank);
 
     if (midiPorts == nullptr)
         return;

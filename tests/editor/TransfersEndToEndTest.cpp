@@ -1,5 +1,6 @@
 #include "HubFixture.h"
 
+#include "support/StoppedClock.h"
 #include "support/TransferEnd.h"
 
 #include <atomic>
@@ -16,6 +17,7 @@
 
 using quillo::test::HubFixture;
 using quillo::test::SimulatedSynth;
+using quillo::test::StoppedClock;
 using quillo::test::transferEndMessages;
 
 namespace
@@ -25,7 +27,12 @@ using Banks = std::array<std::array<SimulatedSynth::PatchRecord, 128>, 8>;
 class Transfers : public HubFixture
 {
 protected:
-    Transfers() { takeSentToSynth(); }
+    // Answers are late or on time as a test says, however loaded the machine.
+    Transfers()
+    {
+        state.transferRun->setClock (&StoppedClock::now);
+        takeSentToSynth();
+    }
 
     Banks synthBanks() const
     {
@@ -645,9 +652,10 @@ TEST_F (Transfers, aSingleStoredProgramFillsItsSlotAndTheLcdKeepsNamingTheEditBu
     EXPECT_EQ (hub->editorPanel->lcd->programName, nameBefore);
 }
 
-TEST_F (Transfers, aSelectionWhileABankTransferRunsChangesNoOtherBankOnEitherSide)
+TEST_F (Transfers, aSelectionWhileABankTransferRunsStandsAndChangesNoOtherBankOnEitherSide)
 {
-    // Each road selects B:006 while bank C is received or transmitted.
+    // Each road selects B:006 while bank C is received or transmitted; the
+    // host also selects C:006, in the very bank transferred.
     processor.setRateAndBufferSizeDetails (48000.0, 512);
     processor.prepareToPlay (48000.0, 512);
 
@@ -663,22 +671,26 @@ TEST_F (Transfers, aSelectionWhileABankTransferRunsChangesNoOtherBankOnEitherSid
         audioThread.join();
     };
 
-    const auto selectOnTheHost = [this]
+    const auto selectOnTheHost = [this] (int bank)
     {
-        processor.setParameter (MidiCntrState::bankHostParameter, state.normalisedHostValue (MidiCntrState::bankHostParameter, 1));
+        processor.setParameter (MidiCntrState::bankHostParameter, state.normalisedHostValue (MidiCntrState::bankHostParameter, bank));
         processor.setParameter (MidiCntrState::programHostParameter, state.normalisedHostValue (MidiCntrState::programHostParameter, 5));
     };
+
+    enum From { hostParameters, hostMidi, synthesizer };
 
     struct Road
     {
         const char* what;
         std::function<void()> select;
-        bool fromTheSynthesizer;
+        From from;
+        int bank = 1;
     };
 
     const Road roads[] = {
-        { "the host's BANK and PROGRAM parameters", selectOnTheHost, false },
-        { "the same while the host plays", [&] { onTheAudioThread (selectOnTheHost, {}); }, false },
+        { "the host's BANK and PROGRAM parameters", [&] { selectOnTheHost (1); }, hostParameters },
+        { "the host's BANK and PROGRAM naming the bank transferred", [&] { selectOnTheHost (2); }, hostParameters, 2 },
+        { "the same while the host plays", [&] { onTheAudioThread ([&] { selectOnTheHost (1); }, {}); }, hostParameters },
        #if ! QUILLO_CONTROL_BUILD
         { "the host's MIDI", [&]
           {
@@ -687,14 +699,14 @@ TEST_F (Transfers, aSelectionWhileABankTransferRunsChangesNoOtherBankOnEitherSid
               midi.addEvent (juce::MidiMessage::controllerEvent (1, 32, 1), 0);
               midi.addEvent (juce::MidiMessage::programChange (1, 5), 1);
               onTheAudioThread ([] {}, midi);
-          }, false },
+          }, hostMidi },
        #endif
         { "the synthesizer's own buttons", [this]
           {
               synth.sendBankSelect (1);
               synth.sendProgramChange (5);
               ASSERT_TRUE (synth.waitUntilSentWhatIsDue());
-          }, true },
+          }, synthesizer },
     };
 
     // Through a synthesizer that echoes: its own selections come after the
@@ -722,8 +734,8 @@ TEST_F (Transfers, aSelectionWhileABankTransferRunsChangesNoOtherBankOnEitherSid
             const auto select = [&]
             {
                 road.select();
-                ASSERT_TRUE (synth.waitUntil ([] (const SimulatedSynth::State& s) { return s.selectedBank == 1; }));
-                EXPECT_EQ (state.selectedBank.load(), 1);
+                ASSERT_TRUE (synth.waitUntil ([&] (const SimulatedSynth::State& s) { return s.selectedBank == road.bank; }));
+                EXPECT_EQ (state.selectedBank.load(), road.bank);
             };
 
             if (receive)
@@ -740,12 +752,25 @@ TEST_F (Transfers, aSelectionWhileABankTransferRunsChangesNoOtherBankOnEitherSid
             const auto sent = takeSentToSynth();
             expectOnlyBankTransferred (2, receive, before);
 
-            // The selection stands at the end, on both sides, and the
-            // synthesizer plays what the panel shows.
+            // The selection stands at the end, on both sides, as the host's
+            // BANK has it; the synthesizer plays what the panel shows, and
+            // WRITE proposes the selected slot.
             ASSERT_TRUE (synth.waitUntilHandled());
-            EXPECT_EQ (synth.getSelectedBank(), 1);
-            EXPECT_EQ (state.selectedBank.load(), 1);
+            EXPECT_EQ (synth.getSelectedBank(), road.bank);
+            EXPECT_EQ (state.selectedBank.load(), road.bank);
+            EXPECT_EQ (state.selectedProgram.load(), 5);
             EXPECT_EQ (synth.getEditBuffer(), SimulatedSynth::normalised (SimulatedSynth::toRecord (editBuffer())));
+
+            if (road.from == hostParameters)
+            {
+                EXPECT_EQ (processor.getParameter (MidiCntrState::bankHostParameter),
+                           state.normalisedHostValue (MidiCntrState::bankHostParameter, road.bank));
+            }
+
+            press (*hub->appBar->writeButton);
+            EXPECT_EQ (hub->writeWindow->lcd->bankNumber, road.bank);
+            EXPECT_EQ (hub->writeWindow->lcd->programNumber, 5);
+            press (*hub->writeWindow->cancelButton);
 
             if (receive)
             {
@@ -753,7 +778,7 @@ TEST_F (Transfers, aSelectionWhileABankTransferRunsChangesNoOtherBankOnEitherSid
                 // bank the synthesizer moved to on its own is asked for again.
                 auto expected = everyProgram();
 
-                if (road.fromTheSynthesizer)
+                if (road.from == synthesizer)
                     expected.insert (expected.begin() + 20, 20);
 
                 EXPECT_EQ (requestedPrograms (sent), expected);
@@ -856,7 +881,9 @@ TEST_F (Transfers, hostSelectionsAtAnyMomentOfATransferReachNoSlotOfAnotherBankW
                 expectOnlyBankTransferred (2, receive, before);
 
                 if (receive)
+                {
                     EXPECT_EQ (requestedPrograms (sent), everyProgram());
+                }
             }
         }
     }
@@ -935,20 +962,85 @@ TEST_F (Transfers, theAnswerToACancelledRequestIsStoredNowhereWhateverRunsWhenIt
     }
 }
 
-TEST_F (Transfers, theAnswerToACancelledRequestIsDroppedHoweverLateItComes)
+TEST_F (Transfers, aCancelledRequestsAnswerIsDroppedWithinTheAnswerTimeAndSwallowsNothingAfterIt)
 {
-    SimulatedSynth::Faults slow;
-    slow.answerDelayMs = 2200.0;
-    synth.setFaults (slow);
-
+    // A slow answer, within the answer time: dropped.
+    holdAnswers();
     const int answersBefore = synth.getCounts().answersSent;
     bankMidiMenu (3);   // receive bank C
     ASSERT_TRUE (synth.waitForCounts ({ 0, 1 }));
     report (*hub->progressBar->cancelButton);
+    takeSentToSynth();
+    StoppedClock::advance (TransferRun::answerBoundMs - 1.0);
     const auto before = memory();
-
-    ASSERT_TRUE (synth.waitForAnswers (answersBefore + 1, 5000) && synth.toPlugin().waitUntilDelivered());
+    synth.releaseAnswers();
+    ASSERT_TRUE (synth.waitForAnswers (answersBefore + 1) && synth.toPlugin().waitUntilDelivered());
     expectOnlyBankTransferred (-1, false, before);
+
+    // Three receives the synthesizer never heard (it listens to another
+    // device), each cancelled: once the answer time has passed, the program
+    // it then sends by itself is stored, the first time.
+    synth.setFaults ({});
+    synth.setDeviceId (1);
+
+    for (int run = 0; run < 3; ++run)
+    {
+        bankMidiMenu (3);
+        takeSentToSynth();
+        ASSERT_TRUE (synth.waitUntilHandled());
+        report (*hub->progressBar->cancelButton);
+    }
+
+    synth.setDeviceId (0);
+    synth.setProgram (0, 0, SimulatedSynth::testProgram (7, 99));
+    takeSentToSynth();
+    ASSERT_TRUE (synth.waitUntilHandled());
+    ASSERT_NE (pluginSlot (0, 0), synth.getProgram (0, 0));
+    StoppedClock::advance (TransferRun::answerBoundMs + 1.0);
+    synthSendsStoredProgram (0);
+    EXPECT_EQ (pluginSlot (0, 0), synth.getProgram (0, 0));
+}
+
+TEST_F (Transfers, anAnswerTheReceiveDoesNotTakeStaysOutOfTheBankReturnedTo)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> receive;
+    };
+
+    const Case cases[] = {
+        { "every answer handed over twice", [this]
+          {
+              SimulatedSynth::Faults twice;
+              twice.answersTwice = true;
+              synth.setFaults (twice);
+              const int answersBefore = synth.getCounts().answersSent;
+              bankMidiMenu (3);
+              ASSERT_TRUE (synth.waitForAnswers (answersBefore + 128) && synth.toPlugin().waitUntilDelivered());
+          } },
+        { "an unasked dump of C:128 taken for the slow answer to its request", [this]
+          {
+              holdAnswers();
+              bankMidiMenu (3);
+              answerUntilTheEnd (127, [this] { synthSendsStoredProgram (127); });
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        freshBankC (true, 1);
+        takeSentToSynth();
+        const auto before = memory();
+
+        c.receive();
+        EXPECT_FALSE (state.transferRun->isActive());
+        synth.releaseAnswers();
+        ASSERT_TRUE (synth.waitUntilIdle() && synth.toPlugin().waitUntilDelivered());
+        expectOnlyBankTransferred (2, true, before);
+        EXPECT_EQ (synth.getSelectedBank(), 0);
+    }
 }
 
 TEST_F (Transfers, theEchoOfWhatThePlugInSendsChangesNothing)
