@@ -151,15 +151,20 @@ const PictureSpec* EditorPanel::skinCopyFor (float s)
     return nullptr;
 }
 
+const PictureSpec& EditorPanel::skinFor (float s, float pixelsPerPoint)
+{
+    // A display with more pixels than points draws the panel larger than its copy.
+    const auto* copy = skinCopyFor (s);
+    return copy != nullptr && juce::approximatelyEqual (pixelsPerPoint, 1.0f) ? *copy : Artwork::panelSkin;
+}
+
 void EditorPanel::paint (juce::Graphics& g)
 {
     const float s = scale;
-    const auto* copy = skinCopyFor (s);
 
-    // A display with more pixels than points draws the panel larger than its copy.
-    if (copy != nullptr && juce::approximatelyEqual (g.getInternalContext().getPhysicalPixelScaleFactor(), 1.0f))
+    if (const auto& skin = skinFor (s, g.getInternalContext().getPhysicalPixelScaleFactor()); &skin != &Artwork::panelSkin)
     {
-        g.drawImageAt (ZelResor::getPicture (*copy), 0, 0);
+        g.drawImageAt (ZelResor::getPicture (skin), 0, 0);
 
         // Resizing the window, or moving it to another display, will want the
         // full skin; it decodes in the background once this paint is done,

@@ -28,8 +28,9 @@
 // At the default window sizes the skin is drawn from a copy made at the size
 // it is shown at (Artwork::panelSkinCopies): the same pixels as the full skin
 // scaled down, without decoding or scaling the full skin. Any other size, or
-// a display with more pixels than points, draws the full skin (skinImage),
-// which is decoded when first needed.
+// a display with more pixels than points, draws the full skin (skinImage);
+// the window starts decoding whichever of them its first paint will draw
+// when it is built (skinFor).
 //
 // Message thread only.
 class EditorPanel : public juce::Component,
@@ -58,6 +59,12 @@ public:
     // The copy of the skin made for the panel's size at this scale, or
     // nullptr when there is none.
     static const PictureSpec* skinCopyFor (float scale);
+
+    // The picture the panel draws its skin from at this scale, painted with
+    // this many pixels per point: the copy made for its size, or the full
+    // skin on a display with more pixels than points or at a size without a
+    // copy. The window starts decoding it before its first paint.
+    static const PictureSpec& skinFor (float scale, float pixelsPerPoint);
 
     // The full skin drawn whole into (0, 0, width, height); the artwork tool
     // makes the copies with this same drawing.

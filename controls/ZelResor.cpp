@@ -78,14 +78,19 @@ namespace
             clearSingletonInstance();
         }
 
+        bool has (const char* data)
+        {
+            const juce::ScopedLock lock (storeLock);
+            return holds (data);
+        }
+
         // A decoding of its own for a picture nobody has asked for yet.
         void decodeInBackground (const char* data, int size)
         {
             const juce::ScopedLock lock (storeLock);
 
-            for (const auto& entry : decoded)
-                if (entry.data == data)
-                    return;
+            if (holds (data))
+                return;
 
             std::promise<juce::Image> promise;
             decoded.push_back ({ data, promise.get_future().share() });
@@ -133,6 +138,12 @@ namespace
             const char* data;
             std::shared_future<juce::Image> image;
         };
+
+        // Under storeLock.
+        bool holds (const char* data) const
+        {
+            return std::any_of (decoded.begin(), decoded.end(), [data] (const Entry& entry) { return entry.data == data; });
+        }
 
         void decodePending()
         {
@@ -183,6 +194,13 @@ void ZelResor::startDecoding (const PictureSpec& picture)
 
     if (const char* data = getPictureData (picture, size); data != nullptr && size > 0)
         PictureStore::getInstance()->decodeInBackground (data, size);
+}
+
+bool ZelResor::isDecodingOrDecoded (const PictureSpec& picture)
+{
+    int size = 0;
+    const char* data = getPictureData (picture, size);
+    return data != nullptr && size > 0 && PictureStore::getInstance()->has (data);
 }
 
 ZelResor::ZelResor()

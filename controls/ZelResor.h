@@ -31,6 +31,10 @@ public:
     // is decoded or decoding already.
     static void startDecoding (const PictureSpec& picture);
 
+    // Any thread. Whether the picture is decoded or decoding: a getPicture
+    // then waits at most for the rest of that decoding and never decodes it again.
+    static bool isDecodingOrDecoded (const PictureSpec& picture);
+
     // The raw embedded PNG data of a picture; nullptr when there is none.
     static const char* getPictureData (const PictureSpec& picture, int& dataSizeInBytes);
 

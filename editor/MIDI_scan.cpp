@@ -66,10 +66,20 @@ void MIDI_scan::showAdvice()
     settingsLink->setVisible (true);
 
     if (auto* parent = getParentComponent())
-        panelBounds = adviceBoundsFor (parent->getWidth());
+        placeAdvice (parent->getWidth());
+    else
+        setBounds (panelBounds);
 
-    setBounds (panelBounds);
     repaint();
+}
+
+void MIDI_scan::placeAdvice (int parentWidth)
+{
+    panelBounds = adviceBoundsFor (parentWidth);
+
+    // Of no size while it polls, so the polling runs unseen.
+    if (notConnected)
+        setBounds (panelBounds);
 }
 
 void MIDI_scan::mouseDown (const juce::MouseEvent&)

@@ -50,6 +50,11 @@ public:
     // The bounds of the advice centred across a parent of this width.
     static juce::Rectangle<int> adviceBoundsFor (int parentWidth);
 
+    // Centres the advice across a parent of this width: at once while it
+    // shows (the hub calls this whenever the window is resized), else when
+    // it comes to show.
+    void placeAdvice (int parentWidth);
+
     void mouseDown (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
     void timerCallback() override;

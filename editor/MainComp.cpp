@@ -2,6 +2,8 @@
 
 #include "controls/PanelLayout.h"
 
+#include <cmath>
+
 // The window: construction, building, layout and tear-down.
 
 MainComp::MainComp (MidiCntrState* state)
@@ -184,13 +186,49 @@ void MainComp::resized()
 
 float MainComp::panelScaleFor (int width, int height) const
 {
+    return panelScaleFor (width, height, keyboardVisible, bankPanelVisible);
+}
+
+float MainComp::panelScaleFor (int width, int height, bool withKeyboard, bool withBankPanel)
+{
     // The front panel and the keyboard strip scale together by the smaller
     // of what the width and the height allow, so both always lie inside the
     // window whatever shape the host gives it.
-    const int stackedHeight = panelHeight + (keyboardVisible ? KeyBrd::stripHeight : 0);
-    const int panelAreaWidth = bankPanelVisible ? width - bankPanelWidth : width;
+    const int stackedHeight = panelHeight + (withKeyboard ? KeyBrd::stripHeight : 0);
+    const int panelAreaWidth = withBankPanel ? width - bankPanelWidthFor (height) : width;
     return juce::jmax (minimumScale, juce::jmin ((float) panelAreaWidth / (float) baseWidth,
                                                  (float) (height - topBarHeight) / (float) stackedHeight));
+}
+
+float MainComp::paneFitFor (int height)
+{
+    return juce::jlimit (minimumScale, 1.0f, (float) (height - topBarHeight) / (float) panelHeight);
+}
+
+int MainComp::bankPanelWidthFor (int height)
+{
+    return ControlFormulas::scaled (bankPanelWidth, paneFitFor (height));
+}
+
+void MainComp::placeDrawnSmaller (juce::Component& window, juce::Point<int> at, juce::Point<int> ownSize, float fit)
+{
+    if (fit >= 1.0f)
+    {
+        window.setTransform ({});
+        window.setBounds (at.x, at.y, ownSize.x, ownSize.y);
+        return;
+    }
+
+    window.setBounds (0, 0, ownSize.x, ownSize.y);
+    window.setTransform (juce::AffineTransform::scale (fit).translated (at.toFloat()));
+}
+
+juce::Point<int> MainComp::sizeCovering (int width, int height, float fit)
+{
+    if (fit >= 1.0f)
+        return { width, height };
+
+    return { (int) std::ceil ((float) width / fit), (int) std::ceil ((float) height / fit) };
 }
 
 void MainComp::ResizePanels()
@@ -210,15 +248,21 @@ void MainComp::ResizePanels()
     const int keyboardHeight = keyboardVisible ? scaled (KeyBrd::stripHeight, scale) : 0;
     int panelAreaHeight = scaled (panelHeight, scale);
 
+    // The bank panel and the write dialog keep their own layout and are
+    // drawn smaller as a whole where the window is too low for it; the front
+    // panel then starts where the narrower bank panel ends.
+    const float paneFit = paneFitFor (h);
+    const int bankPanelShownWidth = bankPanelWidthFor (h);
+
     if (bankPanelVisible)
     {
-        bankPanel->setBounds (0, topBarHeight, bankPanelWidth, panelHeight);
-        editorPanel->setBounds (bankPanelWidth, topBarHeight, scaled (baseWidth, scale), panelAreaHeight);
+        placeDrawnSmaller (*bankPanel, { 0, topBarHeight }, { bankPanelWidth, panelHeight }, paneFit);
+        editorPanel->setBounds (bankPanelShownWidth, topBarHeight, scaled (baseWidth, scale), panelAreaHeight);
         editorPanel->ScaleMe (scale);
     }
     else
     {
-        bankPanel->setBounds (-bankPanelWidth, topBarHeight, bankPanelWidth, panelHeight);
+        placeDrawnSmaller (*bankPanel, { -bankPanelWidth, topBarHeight }, { bankPanelWidth, panelHeight }, 1.0f);
 
         if (advancedVisible)
         {
@@ -232,20 +276,11 @@ void MainComp::ResizePanels()
             editorPanel->setVisible (false);
             advancedPage->setAlwaysOnTop (false);
             advancedPage->setAlwaysOnTop (true);
+            placeDrawnSmaller (*advancedPage, { x, topBarHeight }, { advancedPageWidth, panelHeight }, pageScale);
 
-            if (pageScale < 1.0f)
-            {
-                advancedPage->setBounds (0, 0, advancedPageWidth, panelHeight);
-                advancedPage->setTransform (juce::AffineTransform::scale (pageScale).translated ((float) x, (float) topBarHeight));
-            }
-            else
-            {
-                advancedPage->setTransform ({});
-                advancedPage->setBounds (x, topBarHeight, advancedPageWidth, panelHeight);
-            }
-
+            // The strip starts below the page's last row, even one it draws only in part.
             advancedPage->setVisible (true);
-            panelAreaHeight = juce::jmax (panelAreaHeight, scaled (panelHeight, pageScale));
+            panelAreaHeight = juce::jmax (panelAreaHeight, (int) std::ceil ((float) panelHeight * pageScale));
         }
         else
         {
@@ -259,7 +294,7 @@ void MainComp::ResizePanels()
     // panel below scale 1).
     if (keyboardVisible && keyboard != nullptr)
     {
-        const float x = bankPanelVisible ? (float) (int) ((float) bankPanelWidth / scale) : 0.0f;
+        const float x = bankPanelVisible ? (float) (int) ((float) bankPanelShownWidth / scale) : 0.0f;
         keyboard->baseBounds = { x, (float) keyboardY, (float) KeyBrd::stripWidth, (float) KeyBrd::stripHeight };
         keyboard->scale = scale;
         keyboard->setBounds (scaled (x, scale), topBarHeight + panelAreaHeight,
@@ -268,11 +303,18 @@ void MainComp::ResizePanels()
     }
 
     if (writeWindowVisible && writeWindow != nullptr)
-        writeWindow->setSize (w, h);
+        placeDrawnSmaller (*writeWindow, { 0, topBarHeight }, sizeCovering (w, h, paneFit), paneFit);
 
-    // The splash is built before the host gives the window its size.
+    // The splash, and the progress overlay of a window opened during a
+    // transfer, are built before the host gives the window its size.
     if (aboutVisible && aboutPanel != nullptr)
         aboutPanel->setBounds (getLocalBounds());
+
+    if (progressBar != nullptr)
+        progressBar->setBounds (getLocalBounds());
+
+    if (scanPanel != nullptr)
+        scanPanel->placeAdvice (w);
 
     if (midiCntrState->hostUpdatePanelOpen.load() && hostProgramDialog != nullptr)
         hostProgramDialog->setSize (w, h);

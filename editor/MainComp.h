@@ -124,6 +124,8 @@ public:
     // The scale of the front panel and the keyboard strip in a window of this
     // size, with the bank panel and the strip shown or hidden as they are now.
     float panelScaleFor (int width, int height) const;
+    // The same with the strip and the bank panel shown or hidden as given.
+    static float panelScaleFor (int width, int height, bool withKeyboard, bool withBankPanel);
 
     //==============================================================================
     // Control dispatch.
@@ -266,6 +268,20 @@ public:
     bool aboutVisible = false;
 
 private:
+    // How the bank panel and the write dialog, laid out for 500 x 444 below
+    // the top bar, are drawn in a window of this height: 1 where it holds
+    // them, else smaller as a whole by the height it has.
+    static float paneFitFor (int height);
+    // The width the bank panel takes at the window's left in a window of this height.
+    static int bankPanelWidthFor (int height);
+    // A window at a point of the hub, drawn smaller as a whole by fit where
+    // that is below 1 (its own size in its own units stays ownSize, and the
+    // framework scales its drawing and the mouse with it).
+    static void placeDrawnSmaller (juce::Component& window, juce::Point<int> at, juce::Point<int> ownSize, float fit);
+    // The own size of a window drawn smaller by fit that covers width x height
+    // of the hub, so that a veil over the whole of it still darkens that area.
+    static juce::Point<int> sizeCovering (int width, int height, float fit);
+
     // Program data of the controller state. Its lock is held only to copy
     // words or bytes, never while allocating, painting or sending (the audio
     // thread takes it too); names, dumps and files are made from the copies,

@@ -1,7 +1,5 @@
 #include "editor/MainComp.h"
 
-#include <cmath>
-
 // Window switching: the one switch that opens and closes the write window,
 // the about overlay, the bank panel, the MIDI window, the keyboard strip, the
 // advanced page and the host-program dialog; the MIDI window's commands; the
@@ -271,18 +269,8 @@ void MainComp::placeMidiWindow()
     const float fit = juce::jmin ((float) (w - 2 * midiPanelMargin) / (float) midiWindow->panelWidth,
                                   (float) (h - 2 * midiPanelMargin) / (float) midiWindow->panelHeight);
 
-    if (fit >= 1.0f)
-    {
-        midiWindow->setTransform ({});
-        midiWindow->setBounds (0, topBarHeight, w, h);
-        return;
-    }
-
-    // The veil still covers the whole area: the window is as much larger as
-    // it is drawn smaller.
     const float scale = juce::jmax (minimumScale, fit);
-    midiWindow->setBounds (0, 0, (int) std::ceil ((float) w / scale), (int) std::ceil ((float) h / scale));
-    midiWindow->setTransform (juce::AffineTransform::scale (scale).translated (0.0f, (float) topBarHeight));
+    placeDrawnSmaller (*midiWindow, { 0, topBarHeight }, sizeCovering (w, h, scale), scale);
 }
 
 void MainComp::Config_MIDI (int command, int value)
@@ -379,7 +367,7 @@ void MainComp::show_Scan (bool on)
     scanPanel = std::make_unique<MIDI_scan> (midiCntrState);
     addChildComponent (*scanPanel);
     scanPanel->setBounds (0, 0, 0, 0);
-    scanPanel->panelBounds = MIDI_scan::adviceBoundsFor (getWidth());
+    scanPanel->placeAdvice (getWidth());
     scanPanel->addChangeListener (this);
     scanPanel->setAlwaysOnTop (true);
     scanPanel->setVisible (true);

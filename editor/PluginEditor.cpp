@@ -38,6 +38,26 @@ void QuilloAudioProcessorEditor::setUpResizing()
     resizeCorner->setAlwaysOnTop (true);
 }
 
+void QuilloAudioProcessorEditor::setScaleFactor (float newScale)
+{
+    // The host scales the window before it first shows it; drawn with more
+    // pixels than points, the panel needs the full skin, which starts
+    // decoding now rather than in the first paint.
+    if (mainComp != nullptr)
+        ZelResor::startDecoding (EditorPanel::skinFor (mainComp->scale, newScale * displayPixelsPerPoint()));
+
+    juce::AudioProcessorEditor::setScaleFactor (newScale);
+}
+
+float QuilloAudioProcessorEditor::displayPixelsPerPoint()
+{
+    for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
+        if (! juce::approximatelyEqual (display.scale, 1.0))
+            return (float) display.scale;
+
+    return 1.0f;
+}
+
 void QuilloAudioProcessorEditor::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colours::black);
@@ -93,14 +113,17 @@ juce::AudioProcessorEditor* QuilloAudioProcessor::createEditor()
     const int width = lastUIWidth, height = lastUIHeight;
     const auto size = width > 0 && height > 0 ? juce::Point<int> { width, height } : mainDisplayEditorSize();
 
+    // The skin the first paint will draw decodes beside them, from before
+    // anything of the window is built: the copy for the window's first size,
+    // or the full skin at a size without a copy or where a display has more
+    // pixels than points (the window may open on it). A new window shows the
+    // keyboard strip, not the bank panel; it is not laid out for its size
+    // until the end.
+    ZelResor::startDecoding (EditorPanel::skinFor (MainComp::panelScaleFor (size.x, size.y, true, false),
+                                                   QuilloAudioProcessorEditor::displayPixelsPerPoint()));
+
     auto editor = std::make_unique<QuilloAudioProcessorEditor> (*this);
     auto hub = std::make_unique<MainComp> (&midiCntrState);
-
-    // The copy of the skin for the window's first size decodes beside the
-    // other pictures; the panel is not laid out for that size until the end.
-    if (const auto* skin = EditorPanel::skinCopyFor (hub->panelScaleFor (size.x, size.y)))
-        ZelResor::startDecoding (*skin);
-
     hub->Constuct();
 
     // Under stateLock, and only once however often it is asked.

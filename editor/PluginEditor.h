@@ -36,6 +36,14 @@ public:
     // The resize corner on the window's constrainer, and the constrainer's limits.
     void setUpResizing();
 
+    // The host's scale for the window (a VST3 host gives it before the
+    // window first shows): the pictures that scale needs start decoding.
+    void setScaleFactor (float newScale) override;
+
+    // 1 where every display has one pixel per point, else the pixels per
+    // point of one that has not: the window may open on it.
+    static float displayPixelsPerPoint();
+
     void paint (juce::Graphics& g) override;
     void resized() override;
 

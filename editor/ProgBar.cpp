@@ -2,15 +2,11 @@
 
 ProgBar::ProgBar (int width, int height)
 {
-    boxX = (width - boxWidth) / 2;
-    boxY = (height - boxHeight) / 2;
-
     track = new juce::TextButton();
     ownedChildren.add (track);
     track->setButtonText ({});
     track->setColour (juce::TextButton::buttonColourId, juce::Colour (0xff767681));
     track->setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xff9b9ba6));
-    track->setBounds (boxX, boxY, trackWidth, trackHeight);
     addAndMakeVisible (track);
 
     // Square at its growing end, so the bar's front is a straight edge.
@@ -20,7 +16,6 @@ ProgBar::ProgBar (int width, int height)
     fill->setConnectedEdges (juce::Button::ConnectedOnRight);
     fill->setColour (juce::TextButton::buttonColourId, juce::Colour (0xff37a6c8));
     fill->setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xff113f48));
-    fill->setBounds (boxX, boxY, 0, trackHeight);
     addAndMakeVisible (fill);
 
     label = new juce::Label ("-", "-");
@@ -31,14 +26,14 @@ ProgBar::ProgBar (int width, int height)
     label->setColour (juce::Label::textColourId, juce::Colour (0xfffcf5f5));
     label->setColour (juce::TextEditor::textColourId, juce::Colours::black);
     label->setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
-    label->setBounds (boxX + 392, boxY, 88, trackHeight);
     addAndMakeVisible (label);
 
     cancelButton = new ZelBut ("CANCEL", 1113, ZelBut::textButtonKind);
     ownedChildren.add (cancelButton);
-    cancelButton->InitializeMe (boxX + 319, boxY + boxHeight, 60, 24, false);
+    cancelButton->InitializeMe (0, 0, 60, 24, false);
     addAndMakeVisible (cancelButton);
 
+    // Its size lays the parts out (resized).
     setBounds (0, 0, width, height);
 }
 
@@ -48,7 +43,19 @@ void ProgBar::SetProgress (int v, const juce::String& text)
 {
     value = juce::jlimit (minimum, maximum, v);
     label->setText (text, juce::dontSendNotification);
-    fill->setBounds (fill->getX(), fill->getY(), value * pixelsPerStep, trackHeight);
+    fill->setBounds (boxX, boxY, value * pixelsPerStep, trackHeight);
+}
+
+void ProgBar::resized()
+{
+    // The box stays in the middle of whatever the overlay covers; the label
+    // sits right of the bar, partly outside the box, and CANCEL just below it.
+    boxX = (getWidth() - boxWidth) / 2;
+    boxY = (getHeight() - boxHeight) / 2;
+    track->setBounds (boxX, boxY, trackWidth, trackHeight);
+    fill->setBounds (boxX, boxY, value * pixelsPerStep, trackHeight);
+    label->setBounds (boxX + 392, boxY, 88, trackHeight);
+    cancelButton->setTopLeftPosition (boxX + 319, boxY + boxHeight);
 }
 
 void ProgBar::paint (juce::Graphics& g)

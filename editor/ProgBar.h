@@ -10,7 +10,9 @@
 // text right of the bar and a "CANCEL" button (buttonId 1113) below it.
 //
 // The overlay does no timing of its own. The hub builds it with its own
-// size, adds it, keeps it on top and enters its modal state; listens to
+// size and gives it the window's bounds whenever the window is resized (the
+// box and its parts stay centred, the bar keeping its fill); it adds it,
+// keeps it on top and enters its modal state; listens to
 // cancelButton for a bank transfer (its click ends the transfer) or hides
 // cancelButton for the automation send; advances it with SetProgress; and
 // deletes it when the job ends.
@@ -32,6 +34,7 @@ public:
     void SetProgress (int v, const juce::String& text);
 
     void paint (juce::Graphics& g) override;
+    void resized() override;
 
     int value = 0;
     int minimum = 0;

@@ -1,3 +1,5 @@
+#include "controls/ArtworkTable.h"
+#include "controls/ZelResor.h"
 #include "editor/PluginEditor.h"
 #include "support/EngineTestEnvironment.h"
 
@@ -158,3 +160,68 @@ TEST_F (PluginEditorWindow, opensAtEveryDefaultSizeAndAtADisplayScale)
     EXPECT_EQ (processor.midiCntrState.listeners.size(), 1);
     close (editor);
 }
+
+namespace
+{
+struct FirstWindow
+{
+    const char* what;
+    int width, height;
+    float hostScale;        // what a host scaling its plug-in windows gives the window
+    float displayScale;     // pixels per point of the displays
+    bool fullSkinStarted;
+};
+
+void PrintTo (const FirstWindow& c, std::ostream* out) { *out << c.what; }
+
+class FirstWindowSkin : public PluginEditorWindow, public ::testing::WithParamInterface<FirstWindow>
+{
+protected:
+    ~FirstWindowSkin() override { juce::Desktop::getInstance().setGlobalScaleFactor (1.0f); }
+};
+
+// Each case in a process where nothing has decoded the full skin yet, as
+// ctest runs every test.
+const FirstWindow firstWindows[] = {
+    { "aDefaultSize", 1505, 739, 1.0f, 1.0f, false },
+    { "aSizeWithoutACopy", 1100, 600, 1.0f, 1.0f, true },
+    { "aWindowTheHostScales", 1505, 739, 2.0f, 1.0f, true },
+    { "aDisplayWithTwoPixelsPerPoint", 978, 480, 1.0f, 2.0f, true },
+};
+} // namespace
+
+// Where its first paint may need the full skin, the first window starts
+// decoding it while it is built, so the paint waits at most for the rest of
+// that decoding; at a default size on a one-pixel display it leaves the full
+// skin alone, so building that window shares the machine with nothing more.
+TEST_P (FirstWindowSkin, startsDecodingTheFullSkinOnlyWhereItsFirstPaintMayNeedIt)
+{
+    const auto& c = GetParam();
+
+    if (ZelResor::isDecodingOrDecoded (Artwork::panelSkin))
+        GTEST_SKIP() << "an earlier test in this process decoded the full skin; ctest runs each test alone";
+
+    if (! juce::approximatelyEqual (c.displayScale, 1.0f))
+    {
+        if (! haveDisplay())
+            GTEST_SKIP() << "needs a display: run under scripts/with-display.sh";
+
+        juce::Desktop::getInstance().setGlobalScaleFactor (c.displayScale);
+    }
+
+    processor.lastUIWidth = c.width;
+    processor.lastUIHeight = c.height;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+
+    // As the framework's VST3 wrapper passes the host's scale on, before the window shows.
+    if (! juce::approximatelyEqual (c.hostScale, 1.0f))
+        editor->setScaleFactor (c.hostScale);
+
+    EXPECT_EQ (ZelResor::isDecodingOrDecoded (Artwork::panelSkin), c.fullSkinStarted);
+
+    processor.editorBeingDeleted (editor.get());
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, FirstWindowSkin, ::testing::ValuesIn (firstWindows),
+                          [] (const ::testing::TestParamInfo<FirstWindow>& info) { return std::string (info.param.what); });

@@ -14,18 +14,29 @@ TEST (ProgBar, boxIsCentredInTheWindow)
         { 300, 30, -50, -5 },    // smaller than the box: divisions truncate toward zero
     };
 
-    for (const auto& c : cases)
+    auto expectCentred = [] (const ProgBar& bar, const Case& c, int fillWidth, const char* how)
     {
-        ProgBar bar (c.w, c.h);
-        EXPECT_EQ (bar.getBounds(), juce::Rectangle<int> (0, 0, c.w, c.h));
-        EXPECT_EQ (bar.boxX, c.boxX) << c.w;
-        EXPECT_EQ (bar.boxY, c.boxY) << c.h;
+        EXPECT_EQ (bar.getBounds(), juce::Rectangle<int> (0, 0, c.w, c.h)) << how;
+        EXPECT_EQ (bar.boxX, c.boxX) << how << " " << c.w;
+        EXPECT_EQ (bar.boxY, c.boxY) << how << " " << c.h;
         EXPECT_EQ (bar.boxWidth, 400);
         EXPECT_EQ (bar.boxHeight, 40);
-        EXPECT_EQ (bar.track->getBounds(), juce::Rectangle<int> (c.boxX, c.boxY, 384, 24));
-        EXPECT_EQ (bar.fill->getBounds(), juce::Rectangle<int> (c.boxX, c.boxY, 0, 24));
-        EXPECT_EQ (bar.label->getBounds(), juce::Rectangle<int> (c.boxX + 392, c.boxY, 88, 24));
-        EXPECT_EQ (bar.cancelButton->getBounds(), juce::Rectangle<int> (c.boxX + 319, c.boxY + 40, 60, 24));
+        EXPECT_EQ (bar.track->getBounds(), juce::Rectangle<int> (c.boxX, c.boxY, 384, 24)) << how;
+        EXPECT_EQ (bar.fill->getBounds(), juce::Rectangle<int> (c.boxX, c.boxY, fillWidth, 24)) << how;
+        EXPECT_EQ (bar.label->getBounds(), juce::Rectangle<int> (c.boxX + 392, c.boxY, 88, 24)) << how;
+        EXPECT_EQ (bar.cancelButton->getBounds(), juce::Rectangle<int> (c.boxX + 319, c.boxY + 40, 60, 24)) << how;
+    };
+
+    for (const auto& c : cases)
+    {
+        const ProgBar bar (c.w, c.h);
+        expectCentred (bar, c, 0, "built at its size");
+
+        // The window resized under it: the bar keeps its fill.
+        ProgBar resizedBar (1505, 739);
+        resizedBar.SetProgress (16, "D:17");
+        resizedBar.setSize (c.w, c.h);
+        expectCentred (resizedBar, c, 48, "resized to it");
     }
 }
 
