@@ -398,8 +398,33 @@ bool MidiOutputPort::takeEcho (const uint8_t* bytes, int numBytes) noexcept
             }
         }
 
-        if (oldest == nullptr || oldest->hash.load (std::memory_order_relaxed) != hash
-            || oldest->numBytes.load (std::memory_order_relaxed) != numBytes || oldest->stamp.load() != oldestStamp)
+        if (oldest == nullptr)
+            return false;
+
+        if (oldest->hash.load (std::memory_order_relaxed) != hash || oldest->numBytes.load (std::memory_order_relaxed) != numBytes)
+        {
+            // The synthesizer's own message: an echo returns what it reads in
+            // order, so none of the messages with this status still waiting
+            // gets one any more (a synthesizer without echo, or one that has
+            // turned it off), whatever controller they set: a knob's own
+            // pair of controllers must not lose its second half. Were they
+            // kept, a later move of the synthesizer's own that repeats one
+            // of them would be lost.
+            for (uint64_t number = newest; number > 0 && newest - number < echoHistory; --number)
+            {
+                auto& record = delivered[(size_t) (number % echoHistory)];
+
+                if (record.stamp.load() != number)
+                    break;
+
+                if (record.kind.load (std::memory_order_relaxed) >> 8 == kind >> 8)
+                    record.echoedStamp.store (number);
+            }
+
+            return false;
+        }
+
+        if (oldest->stamp.load() != oldestStamp)
             return false;
 
         // Another input thread may take the same message; then look again.

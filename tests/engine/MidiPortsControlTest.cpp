@@ -163,7 +163,7 @@ TEST_F (MidiPortsControl, aMessageSentToABankLeavesRightBehindItsSelectUnlessThe
     }
 }
 
-TEST_F (MidiPortsControl, eachMessageSentIsTakenForOneEchoAtMostInTheOrderOfItsKind)
+TEST_F (MidiPortsControl, eachMessageSentIsTakenForOneEchoAtMostInTheOrderOfItsKindUntilTheSynthesizerSendsItsOwn)
 {
     auto& device = openOutput ("Synth");
     const uint8_t volume[] = { 0xB0, 7, 100 };
@@ -180,13 +180,22 @@ TEST_F (MidiPortsControl, eachMessageSentIsTakenForOneEchoAtMostInTheOrderOfItsK
     // The volume's echoes come back in the order the values left; the
     // cutoff, another kind, is not held up by them.
     EXPECT_FALSE (ports.isEchoOfSent (clock, 1));
-    EXPECT_FALSE (ports.isEchoOfSent (louder, 3));
     EXPECT_TRUE (ports.isEchoOfSent (cutoff, 3));
     EXPECT_TRUE (ports.isEchoOfSent (volume, 3));
     EXPECT_TRUE (ports.isEchoOfSent (volume, 3));
     EXPECT_TRUE (ports.isEchoOfSent (louder, 3));
     EXPECT_FALSE (ports.isEchoOfSent (volume, 3));
     EXPECT_FALSE (ports.isEchoOfSent (cutoff, 3));
+
+    // A volume that is not the next echo is the synthesizer's own: its knob
+    // moving back to the value sent afterwards is its own too.
+    for (const auto* message : { volume, louder })
+        ports.sendShort (message, 3, MidiOutputPort::now());
+
+    sentBefore (ports, device);
+    EXPECT_FALSE (ports.isEchoOfSent (louder, 3));
+    EXPECT_FALSE (ports.isEchoOfSent (volume, 3));
+    EXPECT_FALSE (ports.isEchoOfSent (louder, 3));
 }
 
 TEST_F (MidiPortsControl, withNoOutputOpenNothingIsSent)
