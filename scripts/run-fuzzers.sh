@@ -16,6 +16,19 @@
 # with the mend, so the replay test of the normal suite runs it from then on.
 # The last lines of build-asan/logs/<target>.log give the executions and the
 # coverage.
+#
+# With QUILLO_FUZZ_COVERAGE=1 it measures what the targets reach instead: the
+# targets are built without the sanitizers, whose checks add edges of their
+# own to every function, with line tables, without which libFuzzer names no
+# function, and without inlining, so that a small function's edges are
+# counted as its own and not as its caller's (build-cov/, or
+# QUILLO_COVERAGE_BUILD_DIR); a run goes on past
+# a failing input, and at its end the grown corpus and the crash inputs are
+# run once with -print_coverage=1. build-cov/logs/<target>.coverage then
+# gives each function's edges covered of its edges, and the source line of
+# every edge missed (UNCOVERED_PC).
+#
+#     QUILLO_FUZZ_COVERAGE=1 QUILLO_FUZZ_SECONDS=600 bash scripts/run-fuzzers.sh bank_receive
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,11 +43,25 @@ fi
 runs="${QUILLO_FUZZ_RUNS:-10000000}"
 seconds="${QUILLO_FUZZ_SECONDS:-3600}"
 parallel="${QUILLO_FUZZ_PARALLEL:-3}"
-dir="${QUILLO_ASAN_BUILD_DIR:-build-asan}"
+coverage="${QUILLO_FUZZ_COVERAGE:-0}"
+
+if [ "$coverage" = 1 ]; then
+    dir="${QUILLO_COVERAGE_BUILD_DIR:-build-cov}"
+    sanitize=""
+    coverage_flags="-gline-tables-only -fno-inline"
+    run_options=(-fork=1 -ignore_crashes=1)
+else
+    dir="${QUILLO_ASAN_BUILD_DIR:-build-asan}"
+    sanitize="address,undefined"
+    coverage_flags=""
+    run_options=()
+fi
 
 CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja \
     -DCMAKE_BUILD_TYPE=Release \
-    -DQUILLO_SANITIZE=address,undefined \
+    -DQUILLO_SANITIZE="$sanitize" \
+    -DCMAKE_C_FLAGS="$coverage_flags" \
+    -DCMAKE_CXX_FLAGS="$coverage_flags" \
     -DQUILLO_BUILD_FUZZERS=ON \
     -DQUILLO_BUILD_BENCHMARKS=OFF
 cmake --build "$dir" -j "${QUILLO_SANITIZER_JOBS:-4}" --target "${targets[@]/#/quillo_fuzz_}"
@@ -56,14 +83,18 @@ run_one() {
     # Leaks stop a run like any other report: the framework and the target
     # live to the end of the process, referenced, so whatever leaks is an
     # input's.
-    local rc=0
+    local rc=0 program="$dir/tests/fuzz/targets/quillo_fuzz_$target"
     ASAN_OPTIONS="detect_leaks=1" LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0" \
         UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-        "$dir/tests/fuzz/targets/quillo_fuzz_$target" \
+        "$program" "${run_options[@]}" \
         -runs="$runs" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
         -print_final_stats=1 -artifact_prefix="$artifacts/" "${inputs[@]}" \
         > "$dir/logs/$target.log" 2>&1 || rc=$?
     echo "$rc" > "$dir/logs/$target.rc"
+
+    if [ "$coverage" = 1 ]; then
+        "$program" -runs=0 -print_coverage=1 "${inputs[@]}" > "$dir/logs/$target.coverage" 2>&1 || true
+    fi
 }
 
 for target in "${targets[@]}"; do

@@ -13,6 +13,7 @@
 // its MIDI input threads run it in front of every input callback.
 #include <juce_audio_basics/midi/juce_MidiDataConcatenator.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -146,6 +147,17 @@ void drainQueues (MidiCntrState& state)
 }
 
 //==============================================================================
+// Names a program mark and a serial number in base 32, so that it differs
+// from every program the banks start with and from every other so named.
+void nameWithSerial (juce::Array<juce::uint16>& record, juce::uint16 mark, uint32_t serial)
+{
+    const char* digits = "0123456789ABCDEFGHIJKLMNOPQRSTUV";
+    record.set (AutoBank::nameFirstWord, mark);
+
+    for (int k = 1; k < 8; ++k)
+        record.set (AutoBank::nameFirstWord + k, (juce::uint16) digits[(serial >> (5 * (k - 1))) & 31]);
+}
+
 // Stored program dumps whose programs differ from every program the banks
 // start with and from each other (a serial number in the name), so that a
 // dump stored where it must not be shows in the slot it overwrote.
@@ -165,13 +177,7 @@ public:
     Dump make (int program)
     {
         auto record = scratch.getSlotRecord (0);
-        const char* digits = "0123456789ABCDEFGHIJKLMNOPQRSTUV";
-        record.set (AutoBank::nameFirstWord, '~');
-        ++serial;
-
-        for (int k = 1; k < 8; ++k)
-            record.set (AutoBank::nameFirstWord + k, (juce::uint16) digits[(serial >> (5 * (k - 1))) & 31]);
-
+        nameWithSerial (record, '~', ++serial);
         scratch.setSlotRecord (1, record);
         const auto dump = scratch.Export_Syx_Bank_Rom_MB (1, program, 0);
 
@@ -190,11 +196,14 @@ private:
 };
 
 //==============================================================================
-// A started controller state with no MIDI device: what it would send is
-// dropped, what it receives is the input. Every message reaches the state
-// through handIn, which notes the bank the synthesizer is on around it: a
-// stored program may go into the bank of a run, or into a bank the
-// synthesizer was on when it came, and into no other.
+// A started controller state whose output is open on a virtual device, the
+// synthesizer's MIDI in, and whose input is the fuzz input: every message
+// reaches the state through handIn. What the state sends is collected after
+// each call into it, in the order it left the output (sentToSynthesizer), so
+// that a target can follow the bank selects on the wire as the synthesizer
+// would. A stored program may go into the bank of a run, or into a bank the
+// synthesizer was put on, by the plug-in's selects or by its own, and into
+// no other.
 class EngineTarget : public Target, protected juce::MidiInputCallback
 {
 protected:
@@ -202,12 +211,24 @@ protected:
     {
         state.InitializeMe();
         pristine.take (state);
+
+        toSynthesizer = &ports.devices.addOutput (synthesizerName);
+        state.midiPorts->updateDeviceList (false);
+
+        for (int i = 0; i < state.midiPorts->outputs.size(); ++i)
+            if (state.midiPorts->outputs[i]->name == synthesizerName)
+                state.open_Device (false, i);
+
+        check (state.midiPorts->outputOpen.load() && toSynthesizer != nullptr, "the output to the synthesizer opens");
     }
 
     // The programs and the dialogue's fields as at start-up, with the
-    // synthesizer on bank (8 to 15 select none of the eight).
-    void resetState (int bank)
+    // synthesizer on bank (8 to 15 select none of the eight), which the
+    // plug-in selected on it itself when pluginSelected, so that it knows the
+    // bank, else not.
+    void resetState (int bank, bool pluginSelected = false)
     {
+        collect();
         pristine.restore (state);
         state.sysexBuffer.clearQuick();
         state.parkedWord = 0;
@@ -223,7 +244,16 @@ protected:
 
         dumps.restart();
         banksOfTheInput = 0;
-        noteSelectedBank();
+        lastRequestedProgram = -1;
+        noteBank (bank);
+
+        state.midiPorts->forgetSynthesizerBank();
+
+        if (pluginSelected)
+        {
+            state.SEND_BANKch (state.midiChannel.load(), bank);
+            collect();
+        }
     }
 
     // The start of every input: the fields of the first byte. Bit 0 starts
@@ -263,24 +293,26 @@ protected:
     bool startRun (int mode, int bank)
     {
         const int synthesizerBank = state.selectedBank.load();
+        const bool started = state.transferRun->startBankTransfer (mode, bank);
 
-        if (! state.transferRun->startBankTransfer (mode, bank))
-            return false;
+        if (started)
+        {
+            runReturnBank = synthesizerBank;
+            bankSelectedDuringRun = false;
+            lastRequestedProgram = -1;
+            const bool ofEveryBank = mode == TransferRun::receiveAllBanks || mode == TransferRun::transmitAllBanks;
 
-        runReturnBank = synthesizerBank;
-        bankSelectedDuringRun = false;
-        const bool ofEveryBank = mode == TransferRun::receiveAllBanks || mode == TransferRun::transmitAllBanks;
+            for (int runBank = bank; runBank <= (ofEveryBank ? juce::jmax (bank, (int) MidiCntrState::lastReceivedBank) : bank); ++runBank)
+                banksOfTheInput |= 1 << runBank;
+        }
 
-        for (int runBank = bank; runBank <= (ofEveryBank ? MidiCntrState::lastReceivedBank : bank); ++runBank)
-            banksOfTheInput |= 1 << runBank;
-
-        noteSelectedBank();
-        return true;
+        collect();
+        return started;
     }
 
     // After any end: the run is over, the transfer fields are idle, and the
-    // synthesizer is back on the bank it had when the run began, unless a
-    // bank was selected while it ran: that selection stands.
+    // plug-in shows the bank the synthesizer had when the run began, unless
+    // a bank was selected while it ran: that selection stands.
     void checkRunEnded()
     {
         check (! state.transferRun->isActive(), "the run has ended");
@@ -307,12 +339,16 @@ protected:
 
     void handIn (const juce::MidiMessage& message)
     {
-        if (isBankSelect (message) && state.transferRun->isActive())
-            bankSelectedDuringRun = true;
+        if (isBankSelect (message))
+        {
+            if (state.transferRun->isActive())
+                bankSelectedDuringRun = true;
 
-        noteSelectedBank();
+            noteBank (selectedBankOf (message));
+        }
+
         state.handleIncomingMidiMessage (nullptr, message);
-        noteSelectedBank();
+        collect();
     }
 
     // As the input reads it: a data byte's top bit is dropped.
@@ -321,14 +357,69 @@ protected:
         return message.isController() && message.getRawDataSize() > 1 && (message.getRawData()[1] & 0x7F) == ControllerMap::bankSelectLsb;
     }
 
-    void noteSelectedBank() noexcept
+    // A missing value byte reads as 0.
+    static int selectedBankOf (const juce::MidiMessage& bankSelect) noexcept
     {
-        if (const int bank = state.selectedBank.load(); MidiCntrState::isValidBank (bank))
+        return bankSelect.getRawDataSize() > 2 ? bankSelect.getRawData()[2] & 0x7F : 0;
+    }
+
+    static bool isBankSelect (const std::vector<uint8_t>& bytes) noexcept
+    {
+        return bytes.size() == 3 && (bytes[0] & 0xF0) == 0xB0 && bytes[1] == ControllerMap::bankSelectLsb;
+    }
+
+    static bool isStoredProgramRequest (const std::vector<uint8_t>& bytes) noexcept
+    {
+        return bytes.size() == 7 && bytes[0] == 0xF0 && bytes[4] == AutoBank::storedProgramRequestCommand && bytes[6] == 0xF7;
+    }
+
+    // A bank the synthesizer was put on may take a stored program.
+    void noteBank (int bank) noexcept
+    {
+        if (MidiCntrState::isValidBank (bank))
             banksOfTheInput |= 1 << bank;
     }
 
+    // Takes what the state sent, once its output has passed every message on.
+    void collect()
+    {
+        auto* entry = state.midiPorts->outputs[state.midiPorts->outputIndex.load()].get();
+        auto* port = entry != nullptr ? entry->output.get() : nullptr;
+        const auto giveUpAt = juce::Time::getMillisecondCounter() + 10000;
+
+        for (;;)
+        {
+            for (const auto& message : toSynthesizer->takeReceived())
+                sentToSynthesizer (message.bytes);
+
+            if (port == nullptr || port->getNumWaiting() == 0)
+                break;
+
+            check (juce::Time::getMillisecondCounter() < giveUpAt, "the output passes on what the plug-in sends");
+
+            // The next message, or a moment for the port to count the last
+            // one it passed on.
+            toSynthesizer->waitForMessages (1, 1);
+        }
+
+        for (const auto& message : toSynthesizer->takeReceived())
+            sentToSynthesizer (message.bytes);
+    }
+
+    // One message that left the output, in the order they left.
+    virtual void sentToSynthesizer (const std::vector<uint8_t>& bytes)
+    {
+        if (isBankSelect (bytes))
+            noteBank (bytes[2]);
+        else if (isStoredProgramRequest (bytes))
+            lastRequestedProgram = bytes[5];
+    }
+
+    static constexpr const char* synthesizerName = "Synthesizer";
+
     quillo::test::VirtualMidiPortsInPlace ports;
     MidiCntrState state;
+    quillo::test::VirtualMidiPorts::OutputDevice* toSynthesizer = nullptr;
     ProgramSnapshot pristine;
     DumpMaker dumps;
     int runReturnBank = 0;
@@ -339,28 +430,27 @@ private:
     void handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message) override { handIn (message); }
 
     // Ends the run the input left going, as CANCEL does. A receive leaves
-    // one request unanswered (the one after the last program it took); its
-    // answer, when it comes, belongs to no run and changes no program.
+    // its last request unanswered; its answer, when it comes, belongs to no
+    // run and changes no program.
     void endRun()
     {
-        const auto run = state.transferRun->getProgress();
-
-        if (! run.active)
+        if (! state.transferRun->isActive())
             return;
 
         state.transferRun->cancel();
+        collect();
         checkRunEnded();
 
-        if (run.job != TransferRun::noJob)
+        if (lastRequestedProgram < 0)
             return;
 
-        const int program = run.lastProgram < 0 ? 0 : (run.lastProgram + 1) % AutoBank::numSlots;
-        const auto before = slotsOf (program);
-        handIn (dumps.make (program).message);
-        check (slotsOf (program) == before, "the answer to a cancelled receive's request is dropped");
+        const auto before = slotsOf (lastRequestedProgram);
+        handIn (dumps.make (lastRequestedProgram).message);
+        check (slotsOf (lastRequestedProgram) == before, "the answer to a cancelled receive's request is dropped");
     }
 
-    int banksOfTheInput = 0;   // bit n: bank n may have taken programs
+    int banksOfTheInput = 0;         // bit n: bank n may have taken programs
+    int lastRequestedProgram = -1;   // of the run under way, as it left the output
 };
 
 //==============================================================================
@@ -459,14 +549,12 @@ public:
 private:
     void receive (const juce::Array<uint8_t>& message, bool whole)
     {
-        noteSelectedBank();
-
         if (whole)
             state.MIDIExclRec (message);
         else
             state.Rec_Sound_Dump (message);
 
-        noteSelectedBank();
+        collect();
 
         // Only an EditBufferDump or a StoredProgramDump changes a program.
         const bool isDump = message.size() == AutoBank::editBufferDumpSize || message.size() == AutoBank::storedProgramDumpSize;
@@ -526,49 +614,77 @@ private:
 };
 
 //==============================================================================
-// Bank receives against a synthesizer that answers the requests it was sent
-// in the order they came, as the hardware does, whichever run sent them.
+// Bank receives and transmits against a model of the synthesizer on the far
+// side of the plug-in's output. The model reads what left the output in the
+// order it left, when the input lets it: a bank select on its channel puts it
+// on that bank (8 and above name none and move nothing); a stored-program
+// request is answered from the bank it is on when it reads it, with the
+// program it then holds, and its answers leave one by one, the oldest first,
+// when the input says; a stored-program dump fills the slot of the bank it is
+// on, and an edit-buffer dump its edit buffer. Its memory starts with a
+// program in every slot unlike any other and unlike every program of the
+// plug-in.
+//
 // After the first byte (bits 4 to 7 the bank the synthesizer is on, 8 to 15
-// none of the eight) the input is a list of steps, each a byte whose bits 0
-// to 2 say what happens and a byte n that says how:
-//   0  the synthesizer answers the oldest request it has, n + 1 times
-//   1  it sends stored program n (0 to 127) unasked; left out while a
-//      request for that program waits, since no one could tell the two apart
+// none of the eight; bit 1 the plug-in selected that bank on it itself, so it
+// knows it; bit 0 the input ends by letting the run under way go to its end)
+// the input is a list of steps, each a byte whose bits 0 to 2 say what
+// happens and a byte n that says how:
+//   0  the synthesizer answers n + 1 requests, reading on as far as it needs;
+//      with bit 3 of the step byte it reads n + 1 messages and answers none
+//   1  the musician stores a new program into slot n (0 to 127) of the bank
+//      the synthesizer is on and sends it, unasked, once the synthesizer has
+//      read all that reached it; left out while a request for that program
+//      waits for its answer, since no one could tell the two apart
 //   2  CANCEL
 //   3  a run starts: bits 0 and 1 of n its mode (receive, receive of every
 //      bank, transmit, transmit of every bank), bits 2 to 5 its bank (8 to
 //      15 are none)
-//   4  the synthesizer selects bank n (controller 32, 8 to 127 are none)
+//   4  the synthesizer selects bank n itself (controller 32; 8 to 127, from
+//      another device on its MIDI out, name no bank and move nothing), having
+//      read the plug-in's bank selects that reached it: requests and dumps
+//      behind them it reads on the new bank
 //   5  it selects program n
 //   6  n + 1 ticks of the run's pacing
 //   7  a channel message: status 0x80 + n mod 0x70, its data bytes from the
-//      next two
-// The input ends as CANCEL, and the synthesizer then answers what is left.
+//      next two (a bank select among them is the synthesizer's own, as in 4)
+// The input ends as CANCEL, and the synthesizer then reads and answers what
+// is left.
 //
-// A run's answer fills the slot it was asked for, in the bank the run works
-// on, whatever the synthesizer selected meanwhile; an answer to a cancelled
-// run's request is dropped; a stored program nobody asked for fills its slot
-// of the bank the synthesizer is on. Nothing else changes a program. The run
-// knows only the program it asked for last: a selection seen while it waits
-// makes that answer doubtful, so it is dropped and asked for again, and a
-// cancelled request's answer that names the program the run waits for is
-// taken as cancelled and the program asked for again; the further answers
-// that may then come are dropped as well.
+// What must hold, judged by what crossed the wire both ways:
+// - a slot of the plug-in holds the program it started with or one the
+//   synthesizer sent from the same slot of the same bank, and the answer to
+//   a request of a cancelled run changes no program;
+// - a program sent unasked fills its slot of the synthesizer's bank when the
+//   last bank select on either wire named the bank the synthesizer is on;
+// - a transmit sends its banks' programs in order, each the plug-in's program
+//   of that slot, and each lands in the bank it was sent for, unless the
+//   synthesizer moved itself after the plug-in sent it and before it read it;
+// - a run ends only by its last answer, its last tick or CANCEL, and a
+//   receive or transmit that ends by itself leaves every slot of its banks
+//   alike on both sides, but for those the synthesizer changed in a way the
+//   plug-in could not follow; a receive whose every request was answered has
+//   ended;
+// - after every end the synthesizer is on the bank the plug-in shows,
+//   playing the edit buffer the plug-in shows.
 class BankReceive final : public EngineTarget
 {
 public:
+    BankReceive()
+    {
+        base.PreloadFactoryData (0, 0);
+
+        for (int i = 0; i < numBanks * AutoBank::numSlots; ++i)
+            programs.push_back (newProgram());
+    }
+
     void run (const uint8_t* data, size_t size) override
     {
         InputBytes in (data, size);
-        resetState (in.byte() >> 4);
-        expected = pristine.banks;
-        requests.clear();
-        cancelledAnswers.fill (0);
-        asked = -1;
-        inDoubt = false;
-        extraAnswers = 0;
-        running = false;
-        numDumps = 0;
+        const auto flags = in.byte();
+        collect();
+        resetModel (flags >> 4);
+        resetState (flags >> 4, (flags & 2) != 0);
 
         while (! in.isEmpty() && numDumps < maxDumps)
         {
@@ -577,44 +693,367 @@ public:
 
             switch (step & 7)
             {
-                case 0: answer (n + 1); break;
+                case 0: if ((step & 8) != 0) read (n + 1); else answer (n + 1); break;
                 case 1: sendUnasked (n & 0x7F); break;
                 case 2: cancel(); break;
                 case 3: start (n); break;
-                case 4: handInSelection (juce::MidiMessage::controllerEvent (state.midiChannel.load(), ControllerMap::bankSelectLsb, n & 0x7F)); break;
-                case 5: handIn (juce::MidiMessage::programChange (state.midiChannel.load(), n & 0x7F)); break;
+                case 4: handInFromSynthesizer (juce::MidiMessage::controllerEvent (state.midiChannel.load(), ControllerMap::bankSelectLsb, n & 0x7F)); break;
+                case 5: handInFromSynthesizer (juce::MidiMessage::programChange (state.midiChannel.load(), n & 0x7F)); break;
                 case 6: tick (n + 1); break;
                 default: sendChannelMessage (n, in); break;
             }
-
-            check (state.transferRun->isActive() == running, "a run goes on until its last answer, its last tick or CANCEL");
         }
 
+        if ((flags & 1) != 0)
+            runToItsEnd();
+
         cancel();
-        answer ((int) requests.size());
-        checkPrograms();
+        readAll();
+
+        while (! outbox.empty())
+            answerOne();
+
+        for (int program = 0; program < AutoBank::numSlots; ++program)
+            checkOrigins (program);
+
         finishInput();
     }
 
 private:
-    struct Request
+    static constexpr int numBanks = 8;
+
+    // Four receives of every bank; it bounds the time an input takes.
+    static constexpr int maxDumps = 4096;
+
+    // A program as a dump carries it, and the slot a bank of the plug-in
+    // holds once it has taken it.
+    struct Program
+    {
+        std::array<uint8_t, AutoBank::packedPatchSize> packed {};
+        std::array<uint8_t, AutoBank::slotBytes> slot {};
+    };
+
+    using Packed = std::array<uint8_t, AutoBank::packedPatchSize>;
+
+    // What left the plug-in's output, with what the plug-in knew then.
+    struct Sent
+    {
+        std::vector<uint8_t> bytes;
+        int movesKnown = 0;   // the synthesizer's own moves handed to the plug-in before it left
+        int run = -1;              // the run under way when it left
+        int bank = -1;             // a transmitted dump: the bank it was sent for
+    };
+
+    // An answer the synthesizer has read the request for and not yet sent.
+    struct Answer
     {
         int bank;
         int program;
+        int held;    // index in programs
+        int run;     // the run that asked
     };
 
-    bool receiving() const noexcept
+    enum class RunKind { none, receive, transmit };
+    enum class Call { other, answer, ticks, cancel };
+
+    //==============================================================================
+    Program takeProgram (const uint8_t* packed)
     {
-        return running && (runMode == TransferRun::receiveOneBank || runMode == TransferRun::receiveAllBanks);
+        Program program;
+        std::memcpy (program.packed.data(), packed, program.packed.size());
+
+        // Through a dump, as the plug-in takes one.
+        juce::Array<uint8_t> dump;
+        dump.insertMultiple (0, 0, AutoBank::editBufferDumpSize);
+        dump.set (0, 0xF0);
+        dump.set (4, AutoBank::editBufferDumpCommand);
+        std::memcpy (dump.getRawDataPointer() + AutoBank::dumpPatchOffset, packed, program.packed.size());
+        dump.set (AutoBank::editBufferDumpSize - 1, 0xF7);
+        scratch.Import_Syx_U8 (0, dump);
+        std::memcpy (program.slot.data(), scratch.bankData.getData(), program.slot.size());
+        return program;
     }
 
-    void ask (int bank, int program)
+    // A program unlike every other.
+    Program newProgram()
     {
-        requests.push_back ({ bank, program });
-        asked = program;
-        askedBank = bank;
-        inDoubt = false;
-        extraAnswers = 0;
+        auto record = base.getSlotRecord (0);
+        nameWithSerial (record, '#', ++serial);
+        Packed packed;
+        AutoBank::packWords (record.getRawDataPointer(), record.size(), packed.data());
+        return takeProgram (packed.data());
+    }
+
+    int keep (const Program& program)
+    {
+        programs.push_back (program);
+        return (int) programs.size() - 1;
+    }
+
+    static Packed packedOf (const uint8_t* slot)
+    {
+        juce::uint16 words[AutoBank::recordWords];
+
+        for (int word = 0; word < AutoBank::recordWords; ++word)
+            words[word] = (juce::uint16) (slot[2 * word] | slot[2 * word + 1] << 8);
+
+        Packed packed;
+        AutoBank::packWords (words, AutoBank::recordWords, packed.data());
+        return packed;
+    }
+
+    const uint8_t* plugInSlot (int bank, int program) const
+    {
+        return static_cast<const uint8_t*> (state.banks[bank]->bankData.getData()) + program * AutoBank::slotBytes;
+    }
+
+    Packed plugInProgram (int bank, int program)
+    {
+        const juce::ScopedLock lock (state.programDataLock);
+        return packedOf (plugInSlot (bank, program));
+    }
+
+    Packed plugInEditBuffer()
+    {
+        const juce::ScopedLock lock (state.programDataLock);
+        Packed packed;
+        AutoBank::packWords (state.editBank->patch.getRawDataPointer(), state.editBank->patch.size(), packed.data());
+        return packed;
+    }
+
+    static juce::MidiMessage storedProgramDump (int program, const Program& held)
+    {
+        uint8_t bytes[AutoBank::storedProgramDumpSize] {};
+        bytes[0] = 0xF0;
+        bytes[1] = 0x04;
+        bytes[2] = 0x01;
+        bytes[4] = AutoBank::storedProgramDumpCommand;
+        bytes[5] = (uint8_t) program;
+        std::memcpy (bytes + 6, held.packed.data(), held.packed.size());
+        bytes[AutoBank::storedProgramDumpSize - 1] = 0xF7;
+        return juce::MidiMessage (bytes, (int) sizeof (bytes));
+    }
+
+    //==============================================================================
+    void resetModel (int bank)
+    {
+        serial = (uint32_t) (numBanks * AutoBank::numSlots);
+        programs.resize ((size_t) (numBanks * AutoBank::numSlots));
+
+        for (int b = 0; b < numBanks; ++b)
+        {
+            for (int program = 0; program < AutoBank::numSlots; ++program)
+            {
+                memory[(size_t) b][(size_t) program] = b * AutoBank::numSlots + program;
+                sentFrom[(size_t) b][(size_t) program].clear();
+                mayDiffer[(size_t) b][(size_t) program] = false;
+            }
+        }
+
+        editBuffer = programs[0].packed;
+        unread.clear();
+        outbox.clear();
+
+        // A synthesizer the plug-in last saw on none of the eight banks is on
+        // one all the same.
+        synthesizerBank = MidiCntrState::isValidBank (bank) ? bank : 0;
+        lastBankNamed = bank;
+        movedBy = 0;
+        ownMoves = 0;
+
+        runKind = RunKind::none;
+        runCancelled.clear();
+        numDumps = 0;
+    }
+
+    void sentToSynthesizer (const std::vector<uint8_t>& bytes) override
+    {
+        EngineTarget::sentToSynthesizer (bytes);
+        Sent sent { bytes, ownMoves, runKind != RunKind::none ? (int) runCancelled.size() - 1 : -1, -1 };
+
+        if (isBankSelect (bytes))
+            lastBankNamed = bytes[2];
+
+        if (bytes.size() == (size_t) AutoBank::storedProgramDumpSize && bytes[0] == 0xF0 && bytes[4] == AutoBank::storedProgramDumpCommand)
+        {
+            const int program = bytes[5];
+            check (runKind == RunKind::transmit, "the plug-in sends stored programs only while it transmits");
+            check (program == nextTransmitted && transmitBank <= lastRunBank, "a transmit sends the programs of its banks in order, each once");
+            check (std::memcmp (plugInProgram (transmitBank, program).data(), bytes.data() + 6, AutoBank::packedPatchSize) == 0,
+                   "a transmitted dump holds the plug-in's program of its slot");
+            sent.bank = transmitBank;
+
+            if (++nextTransmitted == AutoBank::numSlots)
+            {
+                nextTransmitted = 0;
+                ++transmitBank;
+            }
+        }
+
+        unread.push_back (std::move (sent));
+    }
+
+    // The synthesizer reads the oldest message that reached it.
+    void readOne()
+    {
+        const auto sent = std::move (unread.front());
+        unread.pop_front();
+        const auto& bytes = sent.bytes;
+        const int channel = juce::jlimit (1, 16, state.midiChannel.load());
+
+        if (bytes.size() == 3 && bytes[0] == 0xB0 + channel - 1 && bytes[1] == ControllerMap::bankSelectLsb)
+        {
+            if (MidiCntrState::isValidBank (bytes[2]))
+            {
+                synthesizerBank = bytes[2];
+                movedBy = 0;
+            }
+
+            return;
+        }
+
+        if (bytes.size() == 2 && bytes[0] == 0xC0 + channel - 1)
+        {
+            editBuffer = programs[(size_t) memory[(size_t) synthesizerBank][bytes[1] & 0x7F]].packed;
+            return;
+        }
+
+        if (bytes.size() < 6 || bytes[0] != 0xF0 || bytes[1] != 0x04 || bytes[2] != 0x01 || bytes[3] != 0 || bytes.back() != 0xF7)
+            return;
+
+        if (bytes[4] == AutoBank::storedProgramRequestCommand && bytes.size() == 7)
+        {
+            const int program = bytes[5];
+            outbox.push_back ({ synthesizerBank, program, memory[(size_t) synthesizerBank][(size_t) program], sent.run });
+        }
+        else if (bytes[4] == AutoBank::storedProgramDumpCommand && bytes.size() == (size_t) AutoBank::storedProgramDumpSize)
+        {
+            const int program = bytes[5];
+
+            if (synthesizerBank != sent.bank)
+            {
+                // Nothing could have told the plug-in in time.
+                check (movedBy > sent.movesKnown, "a transmitted program lands in the bank it was sent for");
+                mayDiffer[(size_t) sent.bank][(size_t) program] = true;
+                mayDiffer[(size_t) synthesizerBank][(size_t) program] = true;
+            }
+
+            memory[(size_t) synthesizerBank][(size_t) program] = keep (takeProgram (bytes.data() + 6));
+        }
+        else if (bytes[4] == AutoBank::editBufferDumpCommand && bytes.size() == (size_t) AutoBank::editBufferDumpSize)
+        {
+            std::memcpy (editBuffer.data(), bytes.data() + AutoBank::dumpPatchOffset, editBuffer.size());
+        }
+    }
+
+    void read (int count)
+    {
+        for (; count > 0 && ! unread.empty(); --count)
+            readOne();
+    }
+
+    void readAll() { read ((int) unread.size()); }
+
+    // False when there was nothing to answer.
+    bool answerOne()
+    {
+        while (outbox.empty() && ! unread.empty())
+            readOne();
+
+        if (outbox.empty())
+            return false;
+
+        const auto answer = outbox.front();
+        outbox.pop_front();
+        const bool toCancelledRun = answer.run >= 0 && runCancelled[(size_t) answer.run];
+        const auto before = slotsOf (answer.program);
+        send (answer.bank, answer.program, answer.held);
+
+        if (toCancelledRun)
+            check (slotsOf (answer.program) == before, "the answer to a cancelled run's request changes no program");
+
+        afterCall (Call::answer);
+        return true;
+    }
+
+    void answer (int count)
+    {
+        for (; count > 0 && numDumps < maxDumps && answerOne(); --count)
+        {
+        }
+    }
+
+    // The synthesizer sends the program it holds in slot program of bank.
+    void send (int bank, int program, int held)
+    {
+        ++numDumps;
+        sentFrom[(size_t) bank][(size_t) program].push_back (held);
+        handIn (storedProgramDump (program, programs[(size_t) held]));
+        checkOrigins (program);
+    }
+
+    void sendUnasked (int program)
+    {
+        readAll();
+
+        for (const auto& waiting : outbox)
+            if (waiting.program == program)
+                return;
+
+        const int held = keep (newProgram());
+        memory[(size_t) synthesizerBank][(size_t) program] = held;
+        const bool bankKnown = lastBankNamed == synthesizerBank;
+
+        if (! bankKnown)
+            mayDiffer[(size_t) synthesizerBank][(size_t) program] = true;
+
+        send (synthesizerBank, program, held);
+
+        if (bankKnown)
+        {
+            const juce::ScopedLock lock (state.programDataLock);
+            check (std::memcmp (plugInSlot (synthesizerBank, program), programs[(size_t) held].slot.data(), AutoBank::slotBytes) == 0,
+                   "a program sent unasked fills its slot of the synthesizer's bank");
+        }
+
+        afterCall (Call::other);
+    }
+
+    // A message from the synthesizer's MIDI out that is not a dump.
+    void handInFromSynthesizer (const juce::MidiMessage& message)
+    {
+        if (isBankSelect (message))
+        {
+            const int bank = selectedBankOf (message);
+            int lastSelect = -1;
+
+            for (int i = 0; i < (int) unread.size(); ++i)
+                if (isBankSelect (unread[(size_t) i].bytes))
+                    lastSelect = i;
+
+            read (lastSelect + 1);
+
+            if (MidiCntrState::isValidBank (bank))
+            {
+                synthesizerBank = bank;
+                movedBy = ++ownMoves;
+            }
+
+            lastBankNamed = bank;
+        }
+        else if (message.isProgramChange())
+        {
+            editBuffer = programs[(size_t) memory[(size_t) synthesizerBank][(size_t) message.getProgramChangeNumber()]].packed;
+        }
+
+        handIn (message);
+        afterCall (Call::other);
+    }
+
+    void sendChannelMessage (int n, InputBytes& in)
+    {
+        const uint8_t bytes[] = { (uint8_t) (0x80 + n % 0x70), (uint8_t) (in.byte() & 0x7F), (uint8_t) (in.byte() & 0x7F) };
+        handInFromSynthesizer (juce::MidiMessage (bytes, juce::MidiMessage::getMessageLengthFromFirstByte (bytes[0])));
     }
 
     void start (int n)
@@ -623,149 +1062,42 @@ private:
                                          TransferRun::transmitOneBank, TransferRun::transmitAllBanks };
         const int mode = modes[n & 3];
         const int bank = (n >> 2) & 15;
-        const int synthesizerBank = state.selectedBank.load();
+        const int shownBank = state.selectedBank.load();
 
-        if (running || ! MidiCntrState::isValidBank (bank))
+        if (runKind != RunKind::none || ! MidiCntrState::isValidBank (bank))
         {
             check (! startRun (mode, bank), "a run does not start while another runs, nor for a bank outside A to H");
-            check (state.selectedBank.load() == synthesizerBank, "a run that does not start selects nothing");
+            check (state.selectedBank.load() == shownBank, "a run that does not start selects nothing");
+            afterCall (Call::other);
             return;
         }
 
-        check (startRun (mode, bank), "a run starts when none runs");
-        running = true;
-        runMode = mode;
+        const bool ofEveryBank = mode == TransferRun::receiveAllBanks || mode == TransferRun::transmitAllBanks;
+        runKind = mode == TransferRun::transmitOneBank || mode == TransferRun::transmitAllBanks ? RunKind::transmit : RunKind::receive;
+        runCancelled.push_back (false);
+        firstRunBank = transmitBank = bank;
+        lastRunBank = ofEveryBank ? juce::jmax (bank, (int) MidiCntrState::lastReceivedBank) : bank;
+        nextTransmitted = 0;
 
-        if (mode == TransferRun::receiveOneBank || mode == TransferRun::receiveAllBanks)
-            ask (bank, 0);
+        check (startRun (mode, bank), "a run starts when none runs");
+        afterCall (Call::other);
     }
 
     void cancel()
     {
-        if (! running)
-        {
-            const int synthesizerBank = state.selectedBank.load();
-            state.transferRun->cancel();
-            check (state.selectedBank.load() == synthesizerBank, "CANCEL with no run selects nothing");
-            return;
-        }
+        const int shownBank = state.selectedBank.load();
+        const bool running = runKind != RunKind::none;
 
-        if (receiving() && asked >= 0)
-            cancelledAnswers[(size_t) asked] += extraAnswers + 1;
+        if (running)
+            runCancelled.back() = true;
 
         state.transferRun->cancel();
-        running = false;
-        asked = -1;
-        checkRunEnded();
-    }
+        collect();
 
-    void answer (int count)
-    {
-        for (; count > 0 && ! requests.empty(); --count)
-        {
-            const auto request = requests.front();
-            requests.pop_front();
-            const auto dump = dumps.make (request.program);
-            ++numDumps;
+        if (! running)
+            check (state.selectedBank.load() == shownBank, "CANCEL with no run selects nothing");
 
-            if (cancelledAnswers[(size_t) request.program] > 0)
-            {
-                --cancelledAnswers[(size_t) request.program];
-                const auto before = slotsOf (request.program);
-                handIn (dump.message);
-                check (slotsOf (request.program) == before, "the answer to a cancelled run's request is dropped");
-
-                if (receiving() && request.program == asked)
-                {
-                    const int extra = extraAnswers + 1;
-                    ask (askedBank, request.program);
-                    extraAnswers = extra;
-                }
-
-                continue;
-            }
-
-            if (! receiving() || request.program != asked)
-            {
-                // The run has moved on: an answer to a request asked again.
-                storeUnasked (request.program, dump);
-                continue;
-            }
-
-            // The other answers to a program asked for again are stale.
-            cancelledAnswers.fill (0);
-            cancelledAnswers[(size_t) request.program] = extraAnswers;
-            extraAnswers = 0;
-
-            if (inDoubt)
-            {
-                const auto before = slotsOf (request.program);
-                handIn (dump.message);
-                check (slotsOf (request.program) == before, "an answer that may come from another bank is dropped");
-                ask (request.bank, request.program);
-                continue;
-            }
-
-            handIn (dump.message);
-
-            storedInto (request.bank, request.program, dump.slot);
-            check (slotHolds (request.bank, request.program, dump.slot), "an answer fills the slot of the run's bank it was asked for");
-
-            if (request.program < AutoBank::numSlots - 1)
-            {
-                ask (request.bank, request.program + 1);
-            }
-            else if (runMode == TransferRun::receiveAllBanks && request.bank < MidiCntrState::lastReceivedBank)
-            {
-                ask (request.bank + 1, 0);
-            }
-            else
-            {
-                running = false;
-                asked = -1;
-                checkRunEnded();
-            }
-        }
-    }
-
-    // A bank select from the synthesizer, on any channel, while a receive
-    // waits for an answer.
-    void handInSelection (const juce::MidiMessage& message)
-    {
-        if (receiving() && asked >= 0 && isBankSelect (message) && state.handlerComp != nullptr)
-            inDoubt = true;
-
-        handIn (message);
-    }
-
-    void sendUnasked (int program)
-    {
-        for (const auto& request : requests)
-            if (request.program == program)
-                return;
-
-        const auto dump = dumps.make (program);
-        ++numDumps;
-        storeUnasked (program, dump);
-    }
-
-    template <typename Dump>
-    void storeUnasked (int program, const Dump& dump)
-    {
-        const int bank = state.selectedBank.load();
-        handIn (dump.message);
-
-        if (MidiCntrState::isValidBank (bank))
-        {
-            storedInto (bank, program, dump.slot);
-            check (slotHolds (bank, program, dump.slot), "a program sent unasked fills its slot of the synthesizer's bank");
-        }
-    }
-
-    void sendChannelMessage (int n, InputBytes& in)
-    {
-        const uint8_t bytes[] = { (uint8_t) (0x80 + n % 0x70), (uint8_t) (in.byte() & 0x7F), (uint8_t) (in.byte() & 0x7F) };
-        handInSelection (juce::MidiMessage (bytes, juce::MidiMessage::getMessageLengthFromFirstByte (bytes[0])));
+        afterCall (Call::cancel);
     }
 
     void tick (int count)
@@ -773,59 +1105,118 @@ private:
         for (int i = 0; i < count; ++i)
             state.transferRun->timerCallback();
 
-        // A transmit ends after its last program; a receive goes on.
-        if (running && (runMode == TransferRun::transmitOneBank || runMode == TransferRun::transmitAllBanks) && ! state.transferRun->isActive())
+        collect();
+        afterCall (Call::ticks);
+    }
+
+    // Lets the run under way go to its end: the synthesizer answers every
+    // request, or the ticks go on.
+    void runToItsEnd()
+    {
+        if (runKind == RunKind::receive)
         {
-            running = false;
-            checkRunEnded();
+            for (int bound = 2 * numBanks * AutoBank::numSlots + (int) (unread.size() + outbox.size()); runKind != RunKind::none && bound > 0; --bound)
+                check (answerOne(), "a receive whose every request was answered has ended");
         }
-    }
-
-    void storedInto (int bank, int program, const juce::MemoryBlock& slot)
-    {
-        expected[(size_t) bank].copyFrom (slot.getData(), program * AutoBank::slotBytes, (size_t) AutoBank::slotBytes);
-    }
-
-    bool slotHolds (int bank, int program, const juce::MemoryBlock& slot)
-    {
-        const juce::ScopedLock lock (state.programDataLock);
-        return std::memcmp (static_cast<const uint8_t*> (state.banks[bank]->bankData.getData()) + program * AutoBank::slotBytes,
-                            slot.getData(), (size_t) AutoBank::slotBytes) == 0;
-    }
-
-    void checkPrograms()
-    {
-        const juce::ScopedLock lock (state.programDataLock);
-
-        for (int bank = 0; bank < 8; ++bank)
+        else if (runKind == RunKind::transmit)
         {
-            const auto* actual = static_cast<const uint8_t*> (state.banks[bank]->bankData.getData());
-            const auto* wanted = static_cast<const uint8_t*> (expected[(size_t) bank].getData());
+            tick (numBanks * AutoBank::numSlots + 1);
+        }
 
-            for (int program = 0; program < AutoBank::numSlots; ++program)
+        check (runKind == RunKind::none, "a run the synthesizer answers to its end, or the ticks pace to its end, ends");
+    }
+
+    // After every call into the plug-in: whether the run under way ended, and how.
+    void afterCall (Call call)
+    {
+        const bool active = state.transferRun->isActive();
+
+        if (runKind == RunKind::none || active)
+        {
+            check (active == (runKind != RunKind::none), "a run is under way from its start to its end");
+            return;
+        }
+
+        const bool byItself = (call == Call::answer && runKind == RunKind::receive) || (call == Call::ticks && runKind == RunKind::transmit);
+        check (call == Call::cancel || byItself, "a run ends only by its last answer, its last tick or CANCEL");
+        runKind = RunKind::none;
+        checkRunEnded();
+        readAll();
+
+        if (byItself)
+        {
+            for (int bank = firstRunBank; bank <= lastRunBank; ++bank)
             {
-                if (std::memcmp (actual + program * AutoBank::slotBytes, wanted + program * AutoBank::slotBytes, (size_t) AutoBank::slotBytes) != 0)
+                for (int program = 0; program < AutoBank::numSlots; ++program)
                 {
-                    std::fprintf (stderr, "bank %d program %d\n", bank, program);
-                    fail ("no slot changes but those the run's answers and the programs sent unasked fill");
+                    if (! mayDiffer[(size_t) bank][(size_t) program]
+                        && plugInProgram (bank, program) != programs[(size_t) memory[(size_t) bank][(size_t) program]].packed)
+                    {
+                        std::fprintf (stderr, "bank %d program %d\n", bank, program);
+                        fail ("a receive or transmit that ends by itself leaves its banks alike on both sides");
+                    }
                 }
+            }
+        }
+
+        const int shownBank = state.selectedBank.load();
+        check (! MidiCntrState::isValidBank (shownBank) || synthesizerBank == shownBank, "an ended run leaves the synthesizer on the bank the plug-in shows");
+        check (editBuffer == plugInEditBuffer(), "an ended run leaves the synthesizer playing the edit buffer the plug-in shows");
+    }
+
+    // Each bank's slot of program holds the program the plug-in started
+    // with or one the synthesizer sent from that slot of that bank.
+    void checkOrigins (int program)
+    {
+        const juce::ScopedLock lock (state.programDataLock);
+
+        for (int bank = 0; bank < numBanks; ++bank)
+        {
+            const auto* slot = plugInSlot (bank, program);
+
+            if (std::memcmp (slot, static_cast<const uint8_t*> (pristine.banks[(size_t) bank].getData()) + program * AutoBank::slotBytes, AutoBank::slotBytes) == 0)
+                continue;
+
+            bool sentFromThere = false;
+
+            for (const int held : sentFrom[(size_t) bank][(size_t) program])
+                sentFromThere = sentFromThere || std::memcmp (slot, programs[(size_t) held].slot.data(), AutoBank::slotBytes) == 0;
+
+            if (! sentFromThere)
+            {
+                std::fprintf (stderr, "bank %d program %d\n", bank, program);
+                fail ("a slot holds the program it started with or one the synthesizer sent from that slot of that bank");
             }
         }
     }
 
-    // Four receives of every bank; it bounds the time an input takes.
-    static constexpr int maxDumps = 4096;
+    AutoBank base { 0 };
+    AutoBank scratch { 0 };
+    uint32_t serial = 0;
+    std::vector<Program> programs;     // every program the synthesizer held during the input; the first are its memory's start
 
-    std::vector<juce::MemoryBlock> expected;
-    std::deque<Request> requests;   // what the synthesizer has yet to answer, the oldest first
-    std::array<int, AutoBank::numSlots> cancelledAnswers {};   // per program, the answers owed to cancelled requests
-    int asked = -1;                      // the program the running receive waits for
-    int askedBank = 0;                   // and the bank it asked it from
-    bool inDoubt = false;                // a bank was selected while it waited
-    int extraAnswers = 0;                // times it was asked again after a cancelled answer named it
-    bool running = false;
-    int runMode = TransferRun::noTransfer;
+    // The synthesizer.
+    std::array<std::array<int, AutoBank::numSlots>, numBanks> memory {};   // indices in programs
+    Packed editBuffer {};
+    int synthesizerBank = 0;
+    int movedBy = 0;                   // 0 when a bank select of the plug-in's put it there, else the number of its own move
+    int ownMoves = 0;
+    std::deque<Sent> unread;           // what reached it and it has not read yet, the oldest first
+    std::deque<Answer> outbox;         // the answers it has yet to send, the oldest first
+
+    // What crossed the wires.
+    int lastBankNamed = 0;             // by the last bank select on either wire, in the order the plug-in met them
+    std::array<std::array<std::vector<int>, AutoBank::numSlots>, numBanks> sentFrom;   // by slot, what the synthesizer sent from it
+    std::array<std::array<bool, AutoBank::numSlots>, numBanks> mayDiffer {};          // the slots the plug-in could not follow
     int numDumps = 0;
+
+    // The runs the input started; the last is the one under way, if any.
+    RunKind runKind = RunKind::none;
+    std::vector<bool> runCancelled;
+    int firstRunBank = 0;
+    int lastRunBank = 0;
+    int transmitBank = 0;              // the bank and program the transmit under way sends next
+    int nextTransmitted = 0;
 };
 
 //==============================================================================
@@ -994,9 +1385,48 @@ private:
 };
 
 //==============================================================================
+// What the host reads of a processor besides its programs: the current
+// program, the synthesizer's selection, and host parameters 52 to 314 (the
+// touch values and every value the edit buffer does not hold).
+struct HostValues
+{
+    int hostProgram = 0;
+    int selectedBank = 0;
+    int selectedProgram = 0;
+    std::array<float, RecallTail::numValues> values {};   // by host parameter - RecallTail::firstValueParameter
+
+    static HostValues of (QuilloAudioProcessor& processor)
+    {
+        auto& state = processor.midiCntrState;
+        HostValues read;
+        read.hostProgram = processor.getCurrentProgram();
+        read.selectedBank = state.selectedBank.load();
+        read.selectedProgram = state.selectedProgram.load();
+
+        for (size_t i = 0; i < read.values.size(); ++i)
+            read.values[i] = processor.getParameter (RecallTail::firstValueParameter + (int) i);
+
+        return read;
+    }
+
+    bool operator== (const HostValues& other) const
+    {
+        return hostProgram == other.hostProgram && selectedBank == other.selectedBank && selectedProgram == other.selectedProgram
+               && values == other.values;
+    }
+};
+
 // The state a host hands back: a selector byte, then the chunk. Selector bit
 // 7 makes it the current program's chunk, else the plug-in's; bits 0 to 6
 // are the host's current program.
+//
+// A chunk of ours is restored whole: a plug-in chunk's 128 programs become
+// the host's programs, and with the recall block after them its edit buffer,
+// its current program and selection (when they name one of the programs and
+// banks) and its host values (within their ranges) are what the host reads
+// back; a program chunk's program fills the current program's slot and the
+// edit buffer. Nothing else changes, and a chunk that is not ours, or too
+// short to hold what its tag promises, changes nothing at all.
 class HostState final : public Target
 {
 public:
@@ -1004,12 +1434,17 @@ public:
     {
         processor = std::make_unique<QuilloAudioProcessor>();
         initial.take (processor->midiCntrState);
+        initialValues = HostValues::of (*processor);
+        initialControllerValues = copyOf (processor->controllerValues);
+
+        for (size_t i = 0; i < initialTouchValues.size(); ++i)
+            initialTouchValues[i] = processor->midiCntrState.touchValues[i].load();
     }
 
     void run (const uint8_t* data, size_t size) override
     {
         auto& state = processor->midiCntrState;
-        initial.restore (state);
+        putBackInitialState();
 
         InputBytes in (data, size);
         const auto selector = in.byte();
@@ -1018,39 +1453,28 @@ public:
         processor->setCurrentProgram (selector & 0x7F);
         ProgramSnapshot before;
         before.take (state);
+        const auto valuesBefore = HostValues::of (*processor);
 
         if (programChunk)
             processor->setCurrentProgramStateInformation (chunk.begin(), chunk.size());
         else
             processor->setStateInformation (chunk.begin(), chunk.size());
 
-        const bool ours = startsWith (chunk, programChunk ? "TalisarPluginSettings" : "TalisarPluginBank");
-
-        if (! ours)
-            check (before.matches (state), "a chunk that is not ours leaves every program as it was");
-
         checkProgramShapes (state);
+        const auto& format = programChunk ? programStateChunk : bankStateChunk;
 
-        // A plug-in chunk with the whole recall block after its programs
-        // brings back the host's program it holds (when it is one of the
-        // 128); one without it changes the programs alone. A program's chunk
-        // keeps the current program.
-        const auto tail = ours && ! programChunk ? RecallTail::readFrom (chunk.begin(), chunk.size()) : std::nullopt;
-
-        if (tail.has_value())
+        if (! startsWith (chunk, format.tag) || chunk.size() < format.size())
         {
-            check (processor->getCurrentProgram() == (AutoBank::isValidSlot (tail->hostProgram) ? tail->hostProgram : (selector & 0x7F)),
-                   "a chunk with the recall block restores the host program it holds");
+            check (before.matches (state), "a chunk that is not ours, or too short for its tag, leaves every program as it was");
+            check (HostValues::of (*processor) == valuesBefore, "a chunk that is not ours, or too short for its tag, leaves every host value as it was");
+        }
+        else if (programChunk)
+        {
+            checkProgramRestored (chunk.begin() + format.payloadOffset(), before, valuesBefore);
         }
         else
         {
-            check (processor->getCurrentProgram() == (selector & 0x7F), "a chunk without the recall block keeps the current program");
-
-            if (! programChunk)
-            {
-                const juce::ScopedLock lock (state.programDataLock);
-                check (state.editBank->patch == before.editBuffer, "a chunk without the recall block keeps the edit buffer");
-            }
+            checkBankRestored (chunk, before, valuesBefore);
         }
 
         // What the host saves now, it restores to the same.
@@ -1072,9 +1496,135 @@ public:
     }
 
 private:
+    using ControllerValues = std::array<int32_t, std::tuple_size_v<decltype (QuilloAudioProcessor::controllerValues)>>;
+
+    static ControllerValues copyOf (const decltype (QuilloAudioProcessor::controllerValues)& values)
+    {
+        ControllerValues copy;
+
+        for (size_t i = 0; i < copy.size(); ++i)
+            copy[i] = values[i].load();
+
+        return copy;
+    }
+
+    // An input starts from the processor as it was made, whatever an
+    // earlier one restored.
+    void putBackInitialState()
+    {
+        auto& state = processor->midiCntrState;
+        initial.restore (state);
+        state.selectedBank.store (initialValues.selectedBank);
+        state.selectedProgram.store (initialValues.selectedProgram);
+
+        for (size_t i = 0; i < state.touchValues.size(); ++i)
+            state.touchValues[i].store (initialTouchValues[i]);
+
+        for (size_t i = 0; i < initialControllerValues.size(); ++i)
+            processor->controllerValues[i].store (initialControllerValues[i]);
+    }
+
+    static bool slotHolds (const AutoBank& bank, int slot, const uint8_t* record)
+    {
+        return std::memcmp (static_cast<const uint8_t*> (bank.bankData.getData()) + slot * AutoBank::slotBytes, record,
+                            (size_t) AutoBank::slotBytes) == 0;
+    }
+
+    static bool editBufferHolds (const AutoBank& bank, const uint8_t* record)
+    {
+        for (int word = 0; word < AutoBank::recordWords; ++word)
+            if (bank.patch[word] != (juce::uint16) (record[2 * word] | record[2 * word + 1] << 8))
+                return false;
+
+        return true;
+    }
+
+    void checkBanksAsBefore (const ProgramSnapshot& before)
+    {
+        const juce::ScopedLock lock (processor->midiCntrState.programDataLock);
+
+        for (size_t bank = 0; bank < before.banks.size(); ++bank)
+            check (processor->midiCntrState.banks[(int) bank]->bankData == before.banks[bank], "a restored chunk leaves the eight banks as they were");
+    }
+
+    void checkProgramRestored (const uint8_t* record, const ProgramSnapshot& before, const HostValues& valuesBefore)
+    {
+        auto& state = processor->midiCntrState;
+        checkBanksAsBefore (before);
+        check (HostValues::of (*processor) == valuesBefore, "a program chunk keeps the current program, the selection and the host values");
+
+        const juce::ScopedLock lock (state.programDataLock);
+        const auto& hostPrograms = *state.editBank;
+        const int current = valuesBefore.hostProgram;
+
+        for (int slot = 0; slot < AutoBank::numSlots; ++slot)
+        {
+            if (slot == current)
+                check (slotHolds (hostPrograms, slot, record), "a program chunk's program fills the current program's slot");
+            else
+                check (slotHolds (hostPrograms, slot, static_cast<const uint8_t*> (before.editBankData.getData()) + slot * AutoBank::slotBytes),
+                       "a program chunk leaves every other host program as it was");
+        }
+
+        check (editBufferHolds (hostPrograms, record), "a program chunk's program becomes the edit buffer");
+    }
+
+    void checkBankRestored (const juce::Array<uint8_t>& chunk, const ProgramSnapshot& before, const HostValues& valuesBefore)
+    {
+        auto& state = processor->midiCntrState;
+        checkBanksAsBefore (before);
+
+        {
+            const juce::ScopedLock lock (state.programDataLock);
+            const auto* programs = chunk.begin() + bankStateChunk.payloadOffset();
+
+            for (int slot = 0; slot < AutoBank::numSlots; ++slot)
+                check (slotHolds (*state.editBank, slot, programs + slot * AutoBank::slotBytes), "each of the chunk's 128 programs becomes that host program");
+        }
+
+        const auto tail = RecallTail::readFrom (chunk.begin(), chunk.size());
+
+        if (! tail.has_value())
+        {
+            const juce::ScopedLock lock (state.programDataLock);
+            check (state.editBank->patch == before.editBuffer, "a chunk without the recall block keeps the edit buffer");
+            check (HostValues::of (*processor) == valuesBefore, "a chunk without the recall block keeps the current program, the selection and the host values");
+            return;
+        }
+
+        const auto values = HostValues::of (*processor);
+        const bool selectionValid = MidiCntrState::isValidBank (tail->selectedBank) && AutoBank::isValidSlot (tail->selectedProgram);
+        check (values.hostProgram == (AutoBank::isValidSlot (tail->hostProgram) ? tail->hostProgram : valuesBefore.hostProgram),
+               "the recall block's current program is restored when it names one of the 128");
+        check (values.selectedBank == (selectionValid ? tail->selectedBank : valuesBefore.selectedBank)
+                   && values.selectedProgram == (selectionValid ? tail->selectedProgram : valuesBefore.selectedProgram),
+               "the recall block's selection is restored when it names a bank and a program");
+
+        for (int i = 0; i < RecallTail::numValues; ++i)
+        {
+            const int index = RecallTail::firstValueParameter + i;
+            const int maximum = state.paramMax[index];
+            const auto wanted = (float) juce::jlimit (0, maximum, (int) tail->values[(size_t) i]) / (float) maximum;
+
+            if (values.values[(size_t) i] != wanted)
+            {
+                std::fprintf (stderr, "host parameter %d reads %g, the recall block holds %d\n", index, (double) values.values[(size_t) i], (int) tail->values[(size_t) i]);
+                fail ("the recall block's host values are restored, within their ranges");
+            }
+        }
+
+        const juce::ScopedLock lock (state.programDataLock);
+        check (state.editBank->patch.size() == AutoBank::recordWords
+                   && std::equal (tail->editBuffer.begin(), tail->editBuffer.end(), state.editBank->patch.begin()),
+               "the recall block's edit buffer is restored");
+    }
+
     quillo::test::VirtualMidiPortsInPlace ports;
     std::unique_ptr<QuilloAudioProcessor> processor;
     ProgramSnapshot initial;
+    HostValues initialValues;
+    ControllerValues initialControllerValues {};
+    std::array<int, 4> initialTouchValues {};
 };
 
 template <typename TargetType>

@@ -1,5 +1,5 @@
-// Writes small valid inputs for every fuzz target, made from factory set 0
-// and the messages the tests use, into <folder>/<target>/. The input layouts
+// Writes small valid inputs for every fuzz target, made from the factory
+// sets and the messages the tests use, into <folder>/<target>/. The input layouts
 // are those of tests/fuzz/FuzzTargets.cpp.
 //
 //     quillo_fuzz_make_seeds tests/fuzz/corpus
@@ -7,8 +7,7 @@
 #include "data/AutoBank.h"
 #include "editor/MainCompBankFile.h"
 #include "engine/MidiCntrState.h"
-#include "engine/PluginProcessor.h"
-#include "support/VirtualMidiPorts.h"
+#include "engine/StateChunks.h"
 
 #include <juce_events/juce_events.h>
 
@@ -183,6 +182,25 @@ int main (int argc, char** argv)
         // Programs sent unasked outside a run go to the synthesizer's bank, or nowhere.
         write (folder, target, "seed-synthesizer-selects-outside-a-run",
                Bytes { 0x00, selectBank, 5, unasked, 9, selectBank, 12, unasked, 10, start, receive (2), answer, 127 });
+
+        // The same where the plug-in selected the synthesizer's bank itself.
+        write (folder, target, "seed-plug-in-selected-the-bank",
+               Bytes { 0x32, unasked, 9, selectBank, 1, unasked, 10, selectBank, 9, unasked, 11 });
+
+        // The synthesizer moves while a receive waits: after reading a request,
+        // and before; the receive then goes to its end (first byte bit 0).
+        const uint8_t readOnly = answer | 8;
+        write (folder, target, "seed-synthesizer-moves-while-a-receive-waits",
+               Bytes { 0x01, start, receive (2), answer, 9, readOnly, 0, selectBank, 4, answer, 0, selectBank, 5, answer, 0, unasked, 70 });
+
+        // It moves while a transmit sends, once it has read what was sent; the
+        // transmit goes on to its end.
+        write (folder, target, "seed-synthesizer-moves-while-a-transmit-sends",
+               Bytes { 0x01, start, transmitAll (5), ticks, 9, readOnly, 255, selectBank, 1, ticks, 4, unasked, 20, ticks, 200 });
+
+        // Receives cancelled before their answers came, then one of every bank to its end.
+        write (folder, target, "seed-receive-to-its-end-after-cancels",
+               Bytes { 0x01, start, receive (0), cancel, 0, start, receive (1), answer, 5, cancel, 0, start, receiveAll (5) });
     }
 
     // The files a user picks.
@@ -219,16 +237,66 @@ int main (int argc, char** argv)
         write (folder, target, "seed-first-start-up", Bytes { 0x1A });
     }
 
-    // The state a host hands back.
+    // The state a host hands back: chunks whose programs, edit buffer,
+    // selection and host values all differ from a new processor's, so that
+    // a restore that leaves any of them behind shows.
     {
         const char* target = "host_state";
-        quillo::test::VirtualMidiPortsInPlace ports;
-        QuilloAudioProcessor processor;
-        juce::MemoryBlock bankChunk, programChunk;
-        processor.getStateInformation (bankChunk);
-        processor.getCurrentProgramStateInformation (programChunk);
+        AutoBank hostPrograms (0);
+        hostPrograms.PreloadFactoryData (2, 3);
 
-        write (folder, target, "seed-bank-chunk", Bytes { 0x03 } + fromBlock (bankChunk));
+        for (int slot = 0; slot < AutoBank::numSlots; ++slot)
+        {
+            const auto name = juce::String ("Seed host ") + juce::String (slot + 1).paddedLeft ('0', 3);
+
+            for (int k = 0; k < name.length(); ++k)
+                hostPrograms.setSlotWord (slot, AutoBank::nameFirstWord + k, (juce::uint16) name[k]);
+        }
+
+        RecallTail tail;
+        tail.hostProgram = 42;
+        tail.selectedBank = 5;
+        tail.selectedProgram = 77;
+
+        const auto editBuffer = hostPrograms.getSlotRecord (99);
+
+        for (int word = 0; word < AutoBank::recordWords; ++word)
+            tail.editBuffer[(size_t) word] = (uint16_t) (editBuffer[word] ^ (word == AutoBank::nameFirstWord ? 0x21 : 0));
+
+        // Values within their ranges, and some beyond them, which are limited.
+        for (size_t i = 0; i < tail.values.size(); ++i)
+            tail.values[i] = (int32_t) ((i * 37) % 127 + 1);
+
+        tail.values[0] = 100000;                        // touch X
+        tail.values.back() = -5;                        // channel pressure
+
+        const auto bankChunk = [&hostPrograms] (const RecallTail* recall)
+        {
+            juce::MemoryBlock chunk;
+            auto* programs = bankStateChunk.append (chunk);
+            hostPrograms.bankData.copyTo (programs, 0, (size_t) bankStateChunk.payloadBytes);
+
+            if (recall != nullptr)
+            {
+                const auto start = chunk.getSize();
+                chunk.setSize (start + (size_t) RecallTail::size, true);
+                recall->writeTo (static_cast<uint8_t*> (chunk.getData()) + start);
+            }
+
+            return fromBlock (chunk);
+        };
+
+        write (folder, target, "seed-bank-chunk", Bytes { 0x03 } + bankChunk (&tail));
+        write (folder, target, "seed-bank-chunk-programs-only", Bytes { 0x03 } + bankChunk (nullptr));
+
+        // A recall block that names no program and no bank keeps the current ones.
+        auto outOfRange = tail;
+        outOfRange.hostProgram = 128;
+        outOfRange.selectedBank = 8;
+        write (folder, target, "seed-bank-chunk-naming-no-program", Bytes { 0x03 } + bankChunk (&outOfRange));
+
+        juce::MemoryBlock programChunk;
+        hostPrograms.bankData.copyTo (programStateChunk.append (programChunk), 7 * AutoBank::slotBytes, (size_t) programStateChunk.payloadBytes);
         write (folder, target, "seed-program-chunk", Bytes { 0x85 } + fromBlock (programChunk));
     }
 
