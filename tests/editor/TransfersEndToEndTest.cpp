@@ -1038,6 +1038,8 @@ TEST_F (Transfers, anAnswerTheReceiveDoesNotTakeStaysOutOfTheBankReturnedTo)
         EXPECT_FALSE (state.transferRun->isActive());
         synth.releaseAnswers();
         ASSERT_TRUE (synth.waitUntilIdle() && synth.toPlugin().waitUntilDelivered());
+        takeSentToSynth();
+        ASSERT_TRUE (synth.waitUntilHandled());
         expectOnlyBankTransferred (2, true, before);
         EXPECT_EQ (synth.getSelectedBank(), 0);
     }
