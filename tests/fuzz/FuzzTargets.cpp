@@ -1070,8 +1070,9 @@ private:
 
         const auto arrival = arrivalMs (AutoBank::storedProgramDumpSize);
 
-        for (const auto& request : requests)
-            if (request.program == program && arrival - request.atMs <= TransferRun::answerBoundMs)
+        // The newest first: they left in the order of time.
+        for (auto request = requests.rbegin(); request != requests.rend() && arrival - request->atMs <= TransferRun::answerBoundMs; ++request)
+            if (request->program == program)
                 return true;
 
         return false;
