@@ -19,7 +19,9 @@
 // share: from the moment the last byte of a dump is handed to its input
 // until its request for the next program has left its output. The share
 // includes the two virtual devices' own thread hand-overs, so it is an
-// upper bound of the plug-in's own time.
+// upper bound of the plug-in's own time. With Arg 1 the synthesizer echoes
+// everything it receives, and the wire time counts the echoes it carries
+// too (another 4.5 %: 7 bytes per request).
 
 using quillo::test::SimulatedSynth;
 using quillo::test::VirtualMidiPortsInPlace;
@@ -38,6 +40,7 @@ void BM_BankReceiveAtWireRate (benchmark::State& benchState)
 
     SimulatedSynth::Faults faults;
     faults.pacedAtWireRate = true;
+    faults.echo = benchState.range (0) != 0;
     synth.setFaults (faults);
 
     MidiCntrState state;
@@ -53,6 +56,13 @@ void BM_BankReceiveAtWireRate (benchmark::State& benchState)
 
     for (auto _ : benchState)
     {
+        // The echo of the last run's end has crossed the wire.
+        if (! synth.waitUntilIdle (5000))
+        {
+            benchState.SkipWithError ("the synthesizer is still sending");
+            break;
+        }
+
         synth.clearSent();
         synth.fromPlugin().clearReceived();
 
@@ -91,8 +101,15 @@ void BM_BankReceiveAtWireRate (benchmark::State& benchState)
             ++shares;
         }
 
+        // Everything the synthesizer's wire carried meanwhile: the dumps, and the echoes.
+        size_t wireBytes = 0;
+
+        for (const auto& delivery : synth.getSent())
+            if (delivery.deliveredAtMs > requestsSent.front() && delivery.deliveredAtMs <= dumpsHandedOver.back())
+                wireBytes += delivery.bytes.size();
+
         receiveSum += dumpsHandedOver.back() - requestsSent.front();
-        wireSum += 128.0 * AutoBank::storedProgramDumpSize * SimulatedSynth::wireMsPerByte;
+        wireSum += (double) wireBytes * SimulatedSynth::wireMsPerByte;
         juce::Array<uint32_t> codes;
         state.takeUpdateCodes (codes);
     }
@@ -107,7 +124,7 @@ void BM_BankReceiveAtWireRate (benchmark::State& benchState)
         benchState.counters["receive_over_wire"] = receiveSum / wireSum - 1.0;
     }
 }
-BENCHMARK (BM_BankReceiveAtWireRate)->Unit (benchmark::kMillisecond)->Iterations (2)->UseRealTime();
+BENCHMARK (BM_BankReceiveAtWireRate)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->Iterations (2)->UseRealTime();
 } // namespace
 
 //==============================================================================

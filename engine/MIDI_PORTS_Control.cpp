@@ -1,7 +1,5 @@
 #include "engine/MIDI_PORTS_Control.h"
 
-#include "engine/ControllerMap.h"
-
 MidiDeviceListEntry::MidiDeviceListEntry (const MidiPortInfo& device)
     : name (device.name), identifier (device.identifier)
 {
@@ -180,10 +178,6 @@ bool MIDI_PORTS_Control::sendShort (const uint8_t* bytes, int numBytes, double d
 
     bool queued = false;
     sendTarget.withTarget ([&] (MidiOutputPort& output) { queued = output.sendShortMessage (bytes, numBytes, dueTimeMs); });
-
-    if (queued && numBytes == 3 && (bytes[0] & 0xF0) == 0xB0 && bytes[1] == ControllerMap::bankSelectLsb)
-        noteBankSelect (bytes[2], dueTimeMs);
-
     return queued;
 }
 
@@ -192,12 +186,7 @@ bool MIDI_PORTS_Control::sendBlock (const juce::MidiBuffer& messages, double sta
     if (! outputOpen.load (std::memory_order_acquire))
         return false;
 
-    const bool sent = sendTarget.withTarget ([&] (MidiOutputPort& output) { output.sendBlock (messages, startTimeMs, samplesPerSecond); });
-
-    if (sent)
-        noteBankSelects (messages, startTimeMs, samplesPerSecond);
-
-    return sent;
+    return sendTarget.withTarget ([&] (MidiOutputPort& output) { output.sendBlock (messages, startTimeMs, samplesPerSecond); });
 }
 
 bool MIDI_PORTS_Control::waitUntilSent (int timeoutMs)
@@ -220,41 +209,38 @@ bool MIDI_PORTS_Control::waitUntilSent (int timeoutMs)
 }
 
 //==============================================================================
-void MIDI_PORTS_Control::noteBankSelect (int bank, double dueTimeMs) noexcept
-{
-    const auto leavesAt = (uint64_t) (juce::jmax (dueTimeMs, MidiOutputPort::now()) * 1000.0);
-    const uint64_t entry = leavesAt << 4 | (bank >= 0 && bank < 8 ? (uint64_t) bank : unknownBank);
-    auto current = lastBankSelect.load();
-
-    // A select that leaves before the one recorded changes nothing.
-    while ((current >> 4) <= leavesAt && ! lastBankSelect.compare_exchange_weak (current, entry))
-    {
-    }
-}
-
-void MIDI_PORTS_Control::noteBankSelects (const juce::MidiBuffer& messages, double startTimeMs, double samplesPerSecond) noexcept
-{
-    const auto msPerSample = samplesPerSecond > 0.0 ? 1000.0 / samplesPerSecond : 0.0;
-
-    for (const auto metadata : messages)
-        if (metadata.numBytes == 3 && (metadata.data[0] & 0xF0) == 0xB0 && metadata.data[1] == ControllerMap::bankSelectLsb)
-            noteBankSelect (metadata.data[2], startTimeMs + msPerSample * metadata.samplePosition);
-}
-
 void MIDI_PORTS_Control::forgetSynthesizerBank() noexcept
 {
-    noteBankSelect (-1, MidiOutputPort::now());
+    sendTarget.withTarget ([] (MidiOutputPort& output) { output.forgetBank(); });
 }
 
-int MIDI_PORTS_Control::synthesizerBank() const noexcept
+int MIDI_PORTS_Control::synthesizerBank (int channel) const noexcept
 {
-    const auto current = lastBankSelect.load();
-    const auto bank = current & unknownBank;
+    int bank = -1;
+    sendTarget.withTarget ([&] (MidiOutputPort& output) { bank = output.getDeliveredBank (channel); });
+    return bank;
+}
 
-    if (bank == unknownBank || (current >> 4) > (uint64_t) (MidiOutputPort::now() * 1000.0))
-        return -1;
+bool MIDI_PORTS_Control::isEchoOfSent (const uint8_t* bytes, int numBytes) noexcept
+{
+    bool echo = false;
+    sendTarget.withTarget ([&] (MidiOutputPort& output) { echo = output.takeEcho (bytes, numBytes); });
+    return echo;
+}
 
-    return (int) bank;
+void MIDI_PORTS_Control::sendToBank (int channel, int bank, MidiOutputPort::BankSelect bankSelect, const juce::MemoryBlock& message)
+{
+    sendToBank (channel, bank, bankSelect, static_cast<const uint8_t*> (message.getData()), (int) message.getSize());
+}
+
+void MIDI_PORTS_Control::sendToBank (int channel, int bank, MidiOutputPort::BankSelect bankSelect, const uint8_t* bytes, int numBytes)
+{
+    if (! outputOpen.load (std::memory_order_acquire) || channel < 0 || channel > 16)
+        return;
+
+    const auto due = nowMs();
+    sendTarget.withTarget ([&] (MidiOutputPort& output)
+                           { output.sendToBank (bytes, numBytes, juce::jmax (1, channel), bank, bankSelect, due); });
 }
 
 void MIDI_PORTS_Control::Send_CC (int channel, int controller, int value) noexcept

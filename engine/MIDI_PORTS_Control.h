@@ -80,19 +80,36 @@ public:
     // MidiOutputPort::maxInlineBytes are skipped. False when no output is open.
     bool sendBlock (const juce::MidiBuffer& messages, double startTimeMs, double samplesPerSecond) noexcept;
 
+    // Any thread except the audio thread. The message for the synthesizer
+    // on bank (0 to 7) of channel: it leaves right behind that bank's
+    // select (controller 0 = 0, controller 32 = bank) with `always`, or with
+    // `whenElsewhere` unless the last bank select that left the output named
+    // that bank on that channel and nothing may have moved the synthesizer
+    // since. The output decides as the message leaves, so no other thread's
+    // select can come between (MidiOutputPort::sendToBank). Channel 0 is
+    // taken as 1; nothing leaves for a channel or bank out of range.
+    void sendToBank (int channel, int bank, MidiOutputPort::BankSelect bankSelect, const uint8_t* bytes, int numBytes);
+    void sendToBank (int channel, int bank, MidiOutputPort::BankSelect bankSelect, const juce::MemoryBlock& message);
+
     // Any thread, the audio thread included; never blocks or allocates. The
-    // bank the synthesizer is on as the plug-in made it select one: the bank
-    // of the last bank select (controller 32) this output sent, counted in
-    // the order they leave, once it has left. -1 while that select is still
-    // due to leave, when it named a bank above 7, before the first one, after
-    // the output changed, and after forgetSynthesizerBank.
-    int synthesizerBank() const noexcept;
+    // bank the synthesizer listening on channel is on as the plug-in made it
+    // select one: the bank the last bank select (controller 32) that left
+    // the output named, once it has left, when it went to that channel. -1
+    // when it named a bank above 7 or went to another channel, before the
+    // first one, after the output changed, and after forgetSynthesizerBank.
+    int synthesizerBank (int channel) const noexcept;
 
     // Any thread, the audio thread included. The synthesizer may be on
     // another bank than the last one this output selected (it selected one
     // itself, or the plug-in's state was restored): until the next bank
     // select leaves, synthesizerBank is -1.
     void forgetSynthesizerBank() noexcept;
+
+    // The MIDI input thread; never blocks or allocates. Whether a complete
+    // message from the synthesizer is the echo of one the open output sent
+    // (MidiOutputPort::takeEcho): it is then taken as such, and is nothing
+    // the synthesizer did.
+    bool isEchoOfSent (const uint8_t* bytes, int numBytes) noexcept;
 
     // Message thread. Waits, for at most timeoutMs, until the output has
     // passed on every message queued so far, so that the last words before
@@ -132,20 +149,8 @@ private:
 
     juce::ReferenceCountedArray<MidiDeviceListEntry>& listFor (bool isInput) { return isInput ? inputs : outputs; }
 
-    // A bank select that was queued, at the time it leaves: the output's
-    // delivery takes messages in the order of the later of their due time
-    // and the time they were queued.
-    void noteBankSelect (int bank, double dueTimeMs) noexcept;
-    void noteBankSelects (const juce::MidiBuffer& messages, double startTimeMs, double samplesPerSecond) noexcept;
-
     MidiPortLayer& ports;
     GuardedPointer<MidiOutputPort> sendTarget;
-
-    // The last bank select sent: the time it leaves in microseconds, times
-    // 16, plus its bank (unknownBank for none), in one word, so that any
-    // thread can replace it with a later one without a lock.
-    static constexpr uint64_t unknownBank = 0xF;
-    std::atomic<uint64_t> lastBankSelect { unknownBank };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MIDI_PORTS_Control)
 };

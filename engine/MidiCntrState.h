@@ -276,6 +276,12 @@ public:
     // synthesizer's selected bank. Nothing is sent while no output is open.
     void Dump_Request (int kind, int program, int unused = 0);
 
+    // Message thread, or the MIDI input thread during a bank receive. A
+    // StoredProgramRequest for program of bank: it leaves right behind that
+    // bank's select unless the synthesizer is known to be on it as it leaves
+    // (MIDI_PORTS_Control::sendToBank). Nothing is sent while no output is open.
+    void requestStoredProgram (int bank, int program);
+
     // MIDI input thread. One complete SysEx message, F0 to F7.
     void MIDIExclRec (const juce::Array<uint8_t>& message);
 
@@ -330,12 +336,13 @@ public:
     void SEND_BANKch (int channel, int bank);
 
     // Message thread. A StoredProgramDump is stored by the synthesizer into
-    // its selected bank: to store it into bank, that bank is selected for
-    // the dump unless the plug-in's own last bank select put the synthesizer
-    // on it (MIDI_PORTS_Control::synthesizerBank), and selectedBank is
-    // selected again right after it when it is another bank. Bank selects
-    // alone, so nothing else on the synthesizer changes, and afterwards the
-    // synthesizer is on the bank the plug-in shows.
+    // its selected bank: to store it into bank, it leaves right behind that
+    // bank's select, whatever bank the plug-in last selected, as the
+    // synthesizer may have moved without a word (switched off and on, bank
+    // buttons that transmit nothing, a MIDI out not connected); and
+    // selectedBank is selected again right after it when it is another bank.
+    // Bank selects alone, so nothing else on the synthesizer changes, and
+    // afterwards the synthesizer is on the bank the plug-in shows.
     void sendStoredProgram (int bank, const juce::MemoryBlock& dump);
 
     // bankTransferMode values the bank receive acts on, and the last bank a
@@ -524,6 +531,21 @@ public:
     juce::Array<uint16_t> paramDisplayCode;
     std::atomic<int> selectedBank { 0 };
     std::atomic<int> selectedProgram { 0 };
+
+    // Advanced by every selection of a bank but a bank transfer's own
+    // (selectBank), so that a transfer can tell whether someone else selected
+    // while it ran, whatever bank they named.
+    std::atomic<uint32_t> bankSelections { 0 };
+
+    // Any thread, the audio thread included. A selection of bank by the
+    // panel, the host, the synthesizer or a restore: counted before it is
+    // stored, so that a transfer that sees the count unchanged after its own
+    // store knows that nobody else's came between.
+    void selectBank (int bank) noexcept
+    {
+        bankSelections.fetch_add (1);
+        selectedBank.store (bank);
+    }
     const int deviceId = 0;
     uint8_t parkedWord = 0;                       // MIDI input thread; 0: nothing parked yet
     uint8_t parkedMsb = 0;
@@ -643,6 +665,11 @@ private:
     void handleController (int channel, int controller, int value);
     void reassembleSysEx (const juce::MidiMessage& message);
     void storeReceivedProgram (const juce::Array<uint8_t>& message);
+    std::array<uint8_t, 7> storedProgramRequest (int program) const noexcept;
+
+    // MIDI input thread: a complete message that is the echo of one the
+    // plug-in sent (MIDI_PORTS_Control::isEchoOfSent).
+    bool isEcho (const uint8_t* bytes, int numBytes) noexcept;
 
     // MIDI input thread: the dump handed on while sysexBuffer takes the next one.
     juce::Array<uint8_t> completeSysEx;

@@ -14,6 +14,15 @@ void MidiCntrState::handleIncomingMidiMessage (juce::MidiInput*, const juce::Mid
 
     const int status = bytes[0];
     const int kind = status & 0xF0;
+
+    // A setting of the plug-in's own (a controller, a program, pressure or
+    // bend), come back from a synthesizer with MIDI echo on or through a
+    // merge, is nothing the synthesizer did. Notes are events rather than
+    // settings: one of the synthesizer's own that repeats a note the plug-in
+    // just played (the note-off of the key both hold) must reach the host,
+    // so notes are never taken for echoes.
+    if (status >= 0xA0 && status < 0xF0 && isEcho (bytes, size))
+        return;
     const int channel = (status & 0x0F) + 1;
     const uint32_t channelField = (uint32_t) (channel - 1) << 14;
     const int data1 = size > 1 ? bytes[1] & 0x7F : 0;
@@ -88,7 +97,7 @@ void MidiCntrState::handleController (int channel, int controller, int value)
         // Kept as it comes; a bank above 7 selects nothing (PROGRAM_MESSAGE
         // and received stored programs check it). The synthesizer is no
         // longer on the bank the plug-in last selected on it.
-        selectedBank.store (value);
+        selectBank (value);
 
         if (midiPorts != nullptr)
             midiPorts->forgetSynthesizerBank();
@@ -250,5 +259,15 @@ void MidiCntrState::reassembleSysEx (const juce::MidiMessage& message)
     // already grown and the complete one is handed on without a copy.
     completeSysEx.swapWith (sysexBuffer);
     sysexBuffer.clearQuick();
-    MIDIExclRec (completeSysEx);
+
+    // The echo of a request or dump the plug-in sent only blinks the MIDI light.
+    if (isEcho (completeSysEx.getRawDataPointer(), completeSysEx.size()))
+        Internal_UpdInt (updateCode (UPD_SYSEX_RECEIVED));
+    else
+        MIDIExclRec (completeSysEx);
+}
+
+bool MidiCntrState::isEcho (const uint8_t* bytes, int numBytes) noexcept
+{
+    return midiPorts != nullptr && midiPorts->isEchoOfSent (bytes, numBytes);
 }

@@ -33,7 +33,7 @@ void MidiCntrState::PROGRAM_MESSAGE (int bank, int program, bool sendMidi, bool 
     if (! isValidBank (bank) || ! AutoBank::isValidSlot (program) || editBank == nullptr)
         return;
 
-    selectedBank.store (bank);
+    selectBank (bank);
     selectedProgram.store (program);
 
     {
@@ -83,7 +83,7 @@ void MidiCntrState::SEND_BNPR (int channel, int bank, int program, bool sendMidi
 
 void MidiCntrState::SEND_BANKch (int channel, int bank)
 {
-    selectedBank.store (bank);
+    selectBank (bank);
 
     if (midiPorts == nullptr)
         return;
@@ -97,26 +97,13 @@ void MidiCntrState::sendStoredProgram (int bank, const juce::MemoryBlock& dump)
     if (midiPorts == nullptr)
         return;
 
-    const int current = selectedBank.load();
     const int channel = midiChannel.load();
+    midiPorts->sendToBank (channel, bank, MidiOutputPort::BankSelect::always, dump);
 
-    // The selected bank may not be the synthesizer's (a restored project
-    // sets it without telling the synthesizer); only the plug-in's own last
-    // bank select says where the synthesizer is.
-    const bool selectFirst = midiPorts->synthesizerBank() != bank;
-
-    if (selectFirst)
+    if (const int shown = selectedBank.load(); shown != bank)
     {
         midiPorts->Send_CC (channel, ControllerMap::bankSelectMsb, 0);
-        midiPorts->Send_CC (channel, ControllerMap::bankSelectLsb, bank);
-    }
-
-    midiPorts->Send_SYSEX (dump);
-
-    if (selectFirst && current != bank)
-    {
-        midiPorts->Send_CC (channel, ControllerMap::bankSelectMsb, 0);
-        midiPorts->Send_CC (channel, ControllerMap::bankSelectLsb, current);
+        midiPorts->Send_CC (channel, ControllerMap::bankSelectLsb, shown);
     }
 }
 

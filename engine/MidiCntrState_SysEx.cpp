@@ -39,16 +39,30 @@ void MidiCntrState::Dump_Request (int kind, int program, int)
     }
     else if (kind == AutoBank::storedProgramRequestCommand)
     {
-        // Inside a SysEx message every byte but the two ends is a 7-bit data byte.
-        const uint8_t request[] = { sysExStart, manufacturerByte, familyByte, device, (uint8_t) kind,
-                                    (uint8_t) (program & 0x7F), sysExEnd };
-        midiPorts->Send_SYSEX (request, (int) sizeof (request));
+        const auto request = storedProgramRequest (program);
+        midiPorts->Send_SYSEX (request.data(), (int) request.size());
     }
     else
     {
         const uint8_t header[] = { sysExStart, manufacturerByte, familyByte };
         midiPorts->Send_SYSEX (header, (int) sizeof (header));
     }
+}
+
+void MidiCntrState::requestStoredProgram (int bank, int program)
+{
+    if (midiPorts == nullptr)
+        return;
+
+    const auto request = storedProgramRequest (program);
+    midiPorts->sendToBank (midiChannel.load(), bank, MidiOutputPort::BankSelect::whenElsewhere, request.data(), (int) request.size());
+}
+
+std::array<uint8_t, 7> MidiCntrState::storedProgramRequest (int program) const noexcept
+{
+    // Inside a SysEx message every byte but the two ends is a 7-bit data byte.
+    return { sysExStart, manufacturerByte, familyByte, (uint8_t) (deviceId & 0x7F),
+             (uint8_t) AutoBank::storedProgramRequestCommand, (uint8_t) (program & 0x7F), sysExEnd };
 }
 
 void MidiCntrState::MIDIExclRec (const juce::Array<uint8_t>& message)
@@ -119,7 +133,7 @@ void MidiCntrState::storeReceivedProgram (const juce::Array<uint8_t>& message)
     // selected on it last, else the selected bank), while the edit buffer and
     // the selected program stay what the synthesizer plays, so the program
     // display and the panel keep showing one and the same program.
-    const int synthesizerBank = midiPorts != nullptr ? midiPorts->synthesizerBank() : -1;
+    const int synthesizerBank = midiPorts != nullptr ? midiPorts->synthesizerBank (midiChannel.load()) : -1;
 
     if (storeStoredProgram (synthesizerBank >= 0 ? synthesizerBank : selectedBank.load(), program, message))
         Internal_UpdInt (updateCode (UPD_PROGRAM_STORED));

@@ -18,7 +18,8 @@ private:
 
 //==============================================================================
 MidiOutputPort::MidiOutputPort()
-    : wakeSignal (std::make_unique<WakeSignal>())
+    : wakeSignal (std::make_unique<WakeSignal>()),
+      delivered (std::make_unique<DeliveredRecord[]> (echoHistory))
 {
     pendingByDueTime.reserve (queueCapacity);
 }
@@ -115,22 +116,37 @@ bool MidiOutputPort::sendShortMessage (const uint8_t* bytes, int numBytes, doubl
 
 bool MidiOutputPort::sendMessage (const uint8_t* bytes, int numBytes, double dueTimeMs)
 {
-    if (numBytes < 0)
-        return false;
-
     if (numBytes > 0 && numBytes <= maxInlineBytes)
         return sendShortMessage (bytes, numBytes, dueTimeMs);
 
     QueuedMessage message {};
     message.dueTimeMs = dueTimeMs;
+    return queueCopy (message, bytes, numBytes);
+}
+
+bool MidiOutputPort::sendToBank (const uint8_t* bytes, int numBytes, int channel, int bank, BankSelect bankSelect, double dueTimeMs)
+{
+    if (channel < 1 || channel > 16 || bank < 0 || bank > 7)
+        return false;
+
+    QueuedMessage message {};
+    message.dueTimeMs = dueTimeMs;
+    message.bankSelect = bankSelect;
+    message.bank = (uint8_t) bank;
+    message.channel = (uint8_t) channel;
+    return queueCopy (message, bytes, numBytes);
+}
+
+bool MidiOutputPort::queueCopy (QueuedMessage message, const uint8_t* bytes, int numBytes)
+{
+    if (numBytes < 0)
+        return false;
+
     message.numBytes = numBytes;
-    message.heapBytes = nullptr;
+    message.heapBytes = numBytes > maxInlineBytes ? new uint8_t[(size_t) numBytes] : nullptr;
 
     if (numBytes > 0)
-    {
-        message.heapBytes = new uint8_t[(size_t) numBytes];
-        std::memcpy (message.heapBytes, bytes, (size_t) numBytes);
-    }
+        std::memcpy (message.heapBytes != nullptr ? message.heapBytes : message.inlineBytes, bytes, (size_t) numBytes);
 
     if (enqueue (message, true))
         return true;
@@ -216,7 +232,7 @@ void MidiOutputPort::deliveryLoop()
                && ! deliveryThread->threadShouldExit())
         {
             auto& due = pendingByDueTime[numDue++];
-            deliverMessage (due.heapBytes != nullptr ? due.heapBytes : due.inlineBytes, due.numBytes);
+            deliverQueued (due);
             delete[] due.heapBytes;
             due.heapBytes = nullptr;
             numWaiting.fetch_sub (1);
@@ -241,6 +257,184 @@ void MidiOutputPort::deliveryLoop()
 
         sleepingUntilMs.store (-std::numeric_limits<double>::infinity());
     }
+}
+
+void MidiOutputPort::deliverQueued (const QueuedMessage& message)
+{
+    if (message.bankSelect != BankSelect::none)
+    {
+        const auto last = deliveredSelect.load();
+        const bool onTheBank = (uint32_t) (last >> 32) == forgets.load()
+                            && ((last >> 8) & 0xFF) == message.channel && (last & 0xFF) == message.bank;
+
+        if (message.bankSelect == BankSelect::always || ! onTheBank)
+        {
+            const auto status = (uint8_t) (0xB0 + message.channel - 1);
+            const uint8_t msb[] = { status, 0, 0 };
+            const uint8_t lsb[] = { status, 32, message.bank };
+            deliverWatched (msb, 3);
+            deliverWatched (lsb, 3);
+        }
+    }
+
+    deliverWatched (message.heapBytes != nullptr ? message.heapBytes : message.inlineBytes, message.numBytes);
+}
+
+void MidiOutputPort::deliverWatched (const uint8_t* bytes, int numBytes)
+{
+    if (numBytes <= 0)
+    {
+        deliverMessage (bytes, numBytes);
+        return;
+    }
+
+    const auto leftAt = now();
+
+    // Remembered before the device has it, so that its echo finds it however
+    // soon it comes.
+    if (bytes[0] < 0xF8)
+    {
+        const auto number = numDelivered.load (std::memory_order_relaxed) + 1;
+        auto& record = delivered[(size_t) (number % echoHistory)];
+        record.stamp.store (0, std::memory_order_relaxed);
+        std::atomic_thread_fence (std::memory_order_release);
+        record.hash.store (hashOf (bytes, numBytes), std::memory_order_relaxed);
+        record.kind.store (kindOf (bytes, numBytes), std::memory_order_relaxed);
+        record.numBytes.store (numBytes, std::memory_order_relaxed);
+        record.leftAtMs.store (leftAt, std::memory_order_relaxed);
+        // The device passes a burst on at the wire's pace: this message
+        // leaves the wire once those before it have, and its echo follows.
+        const auto wireTime = numBytes * wireMsPerByte;
+        wireFreeAtMs = std::max (leftAt, wireFreeAtMs) + wireTime;
+        record.echoByMs.store (wireFreeAtMs + wireTime + echoMarginMs, std::memory_order_relaxed);
+        record.stamp.store (number, std::memory_order_release);
+        numDelivered.store (number, std::memory_order_release);
+    }
+
+    // A select counts from the forgets before it: one made while it leaves
+    // may have come after it.
+    const auto forgetsBefore = forgets.load();
+    deliverMessage (bytes, numBytes);
+
+    if (numBytes >= 3 && (bytes[0] & 0xF0) == 0xB0 && bytes[1] == 32)
+        deliveredSelect.store ((uint64_t) forgetsBefore << 32 | (uint64_t) ((bytes[0] & 0x0F) + 1) << 8
+                               | (bytes[2] < 8 ? (uint64_t) bytes[2] : noBank));
+}
+
+int MidiOutputPort::getDeliveredBank (int channel) const noexcept
+{
+    const auto last = deliveredSelect.load();
+    const auto bank = (int) (last & 0xFF);
+
+    if ((uint32_t) (last >> 32) != forgets.load() || (int) ((last >> 8) & 0xFF) != std::max (1, channel) || bank > 7)
+        return -1;
+
+    return bank;
+}
+
+void MidiOutputPort::forgetBank() noexcept
+{
+    forgets.fetch_add (1);
+}
+
+uint64_t MidiOutputPort::hashOf (const uint8_t* bytes, int numBytes) noexcept
+{
+    // FNV-1a: a false match between two messages of the same length is
+    // beyond anything a session sends.
+    uint64_t hash = 14695981039346656037ull;
+
+    for (int i = 0; i < numBytes; ++i)
+        hash = (hash ^ bytes[i]) * 1099511628211ull;
+
+    return hash;
+}
+
+uint32_t MidiOutputPort::kindOf (const uint8_t* bytes, int numBytes) noexcept
+{
+    // Notes, note pressure and controllers by their number; the rest (program,
+    // pressure, bend, SysEx, system messages) by their status alone.
+    if (bytes[0] >= 0x80 && bytes[0] < 0xC0 && numBytes > 1)
+        return (uint32_t) bytes[0] << 8 | (bytes[1] & 0x7Fu);
+
+    return (uint32_t) bytes[0] << 8;
+}
+
+bool MidiOutputPort::takeEcho (const uint8_t* bytes, int numBytes) noexcept
+{
+    if (numBytes <= 0 || bytes[0] >= 0xF8)
+        return false;
+
+    const auto hash = hashOf (bytes, numBytes);
+    const auto kind = kindOf (bytes, numBytes);
+    const auto arrivedAt = now();
+
+    // A message older than this cannot be echoed any more, whatever its length.
+    constexpr double longestEchoMs = 60000.0;
+
+    for (int attempt = 0; attempt < 4; ++attempt)
+    {
+        // The oldest message of this kind still waiting for its echo.
+        DeliveredRecord* oldest = nullptr;
+        uint64_t oldestStamp = 0;
+        const auto newest = numDelivered.load (std::memory_order_acquire);
+
+        for (uint64_t number = newest; number > 0 && newest - number < echoHistory; --number)
+        {
+            auto& record = delivered[(size_t) (number % echoHistory)];
+            const auto stamp = record.stamp.load (std::memory_order_acquire);
+            const auto recordKind = record.kind.load (std::memory_order_relaxed);
+            const auto leftAt = record.leftAtMs.load (std::memory_order_relaxed);
+            const auto echoBy = record.echoByMs.load (std::memory_order_relaxed);
+            std::atomic_thread_fence (std::memory_order_acquire);
+
+            // Overwritten by a newer message meanwhile: so are all older ones.
+            if (stamp != number || record.stamp.load (std::memory_order_relaxed) != number || arrivedAt - leftAt > longestEchoMs)
+                break;
+
+            if (recordKind == kind && arrivedAt <= echoBy && record.echoedStamp.load (std::memory_order_relaxed) != number)
+            {
+                oldest = &record;
+                oldestStamp = number;
+            }
+        }
+
+        if (oldest == nullptr)
+            return false;
+
+        if (oldest->hash.load (std::memory_order_relaxed) != hash || oldest->numBytes.load (std::memory_order_relaxed) != numBytes)
+        {
+            // The synthesizer's own message: an echo returns what it reads in
+            // order, so none of the messages with this status still waiting
+            // gets one any more (a synthesizer without echo, or one that has
+            // turned it off), whatever controller they set: a knob's own
+            // pair of controllers must not lose its second half. Were they
+            // kept, a later move of the synthesizer's own that repeats one
+            // of them would be lost.
+            for (uint64_t number = newest; number > 0 && newest - number < echoHistory; --number)
+            {
+                auto& record = delivered[(size_t) (number % echoHistory)];
+
+                if (record.stamp.load() != number)
+                    break;
+
+                if (record.kind.load (std::memory_order_relaxed) >> 8 == kind >> 8)
+                    record.echoedStamp.store (number);
+            }
+
+            return false;
+        }
+
+        if (oldest->stamp.load() != oldestStamp)
+            return false;
+
+        // Another input thread may take the same message; then look again.
+        auto echoed = oldest->echoedStamp.load();
+
+        if (echoed != oldestStamp && oldest->echoedStamp.compare_exchange_strong (echoed, oldestStamp))
+            return true;
+    }
+
+    return false;
 }
 
 void MidiOutputPort::releaseQueued() noexcept

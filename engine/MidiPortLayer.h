@@ -39,6 +39,20 @@ class WakeSignal;
 // delivery thread in order of due time; messages due at the same time leave
 // in the order they were queued. A message already due when the delivery
 // thread picks it up leaves at once, after those picked up before it.
+//
+// The delivery thread hands every message to the device itself, one after
+// another, so it alone knows, in the order messages leave, which bank the
+// last bank select (controller 32) it delivered named. A message can be
+// queued for a bank (sendToBank): the delivery thread puts that bank's
+// select right before it when the synthesizer may be on another one, and
+// nothing can come between the two. Whatever other threads send meanwhile
+// (the host's selections on its audio thread among them) leaves as it is
+// and is only watched on its way out.
+//
+// It also remembers what it delivered for a while, so that the input can
+// tell the synthesizer's echo of a message (MIDI echo or soft thru on, a
+// merge in the interface) from a message of the synthesizer's own
+// (takeEcho).
 class MidiOutputPort
 {
 public:
@@ -48,6 +62,33 @@ public:
 
     // Messages waiting in the queue and not yet picked up by the delivery thread.
     static constexpr uint32_t queueCapacity = 4096;
+
+    // The MIDI wire carries 3,125 bytes a second.
+    static constexpr double wireMsPerByte = 1000.0 / 3125.0;
+
+    // An echo is back at the latest this long after its message and its
+    // echo would have crossed the wire, each at wire speed behind what was
+    // delivered before it. The margin
+    // covers the interfaces' and drivers' latency and a wire still busy with
+    // a dump (49 ms) before either, three times over. It is short on
+    // purpose: within it, a message the synthesizer sends of its own that
+    // happens to repeat one the plug-in sent is taken for its echo, which
+    // matters only when the plug-in has meanwhile sent that parameter
+    // another value (a musician fighting the host's automation of the same
+    // knob in the same instant).
+    static constexpr double echoMarginMs = 150.0;
+
+    // Messages remembered for their echoes: far more than leave within an
+    // echo's time but for a flood of host automation.
+    static constexpr uint32_t echoHistory = 1024;
+
+    // How a message sent to a bank finds the synthesizer on it.
+    enum class BankSelect : uint8_t
+    {
+        none,           // an ordinary message
+        whenElsewhere,  // selected first unless the last select delivered named the bank
+        always          // selected first in any case
+    };
 
     virtual ~MidiOutputPort();
 
@@ -71,6 +112,34 @@ public:
     // longer than maxInlineBytes are not taken on this path; returns the number
     // of messages that were not queued.
     int sendBlock (const juce::MidiBuffer& messages, double startTimeMs, double samplesPerSecond) noexcept;
+
+    // Any thread except the audio thread (the message is copied to the heap
+    // as sendMessage does). The message for the synthesizer on bank 0 to 7
+    // of channel 1 to 16: when the delivery thread comes to it, it delivers
+    // controller 0 = 0 and controller 32 = bank on that channel right before
+    // it, with `always`, or with `whenElsewhere` when the last bank select it
+    // delivered named another bank or channel, was forgotten since, or none
+    // was. False when the queue is full, or for a bank or channel out of range.
+    bool sendToBank (const uint8_t* bytes, int numBytes, int channel, int bank, BankSelect, double dueTimeMs);
+
+    // Any thread; never blocks. The bank the last bank select this port
+    // delivered named, when it went to channel (0 counts as 1) and named
+    // bank 0 to 7; -1 otherwise, before the first, and after forgetBank
+    // until the next select leaves.
+    int getDeliveredBank (int channel) const noexcept;
+
+    // Any thread; never blocks. The synthesizer may no longer be on the bank
+    // last selected (it selected one itself, or the plug-in's state was
+    // restored): the next message sent to a bank selects it first.
+    void forgetBank() noexcept;
+
+    // The input thread (any thread; never blocks or allocates). True when the
+    // message is the echo of one this port delivered: the same bytes as the
+    // oldest message of its kind (the same controller, the program, SysEx...)
+    // still waiting for its echo within its echo time. That message then
+    // counts as echoed, so each matches one echo at most, in the order they
+    // left. Real-time bytes (F8 to FF) are not remembered.
+    bool takeEcho (const uint8_t* bytes, int numBytes) noexcept;
 
     // Any thread: messages queued so far that the delivery thread has not sent
     // yet (including those waiting for their due time). A snapshot.
@@ -97,15 +166,47 @@ private:
         uint8_t* heapBytes;  // owned by the message while it travels; null for inline messages
         int32_t numBytes;
         uint8_t inlineBytes[maxInlineBytes];
+        BankSelect bankSelect;  // with the bank and channel it is sent to
+        uint8_t bank;
+        uint8_t channel;
+    };
+
+    // One delivered message as its echo is recognised. Written by the
+    // delivery thread alone, read by the input: the stamp is the message's
+    // number (from 1) once the fields are complete, 0 while they change, and
+    // echoedStamp the stamp of the message when its echo has come.
+    struct DeliveredRecord
+    {
+        std::atomic<uint64_t> stamp { 0 };
+        std::atomic<uint64_t> hash { 0 };
+        std::atomic<uint32_t> kind { 0 };
+        std::atomic<int32_t> numBytes { 0 };
+        std::atomic<double> leftAtMs { 0.0 };
+        std::atomic<double> echoByMs { 0.0 };
+        std::atomic<uint64_t> echoedStamp { 0 };
     };
 
     class DeliveryThread;
 
     bool enqueue (const QueuedMessage&, bool wakeDeliveryThread) noexcept;
     bool queueInline (const uint8_t* bytes, int numBytes, double dueTimeMs, bool wakeDeliveryThread) noexcept;
+    bool queueCopy (QueuedMessage message, const uint8_t* bytes, int numBytes);
     void wake (double earliestDueMs) noexcept;
     void deliveryLoop();
     void releaseQueued() noexcept;
+
+    // Delivery thread: the message, after its bank select when it needs one.
+    void deliverQueued (const QueuedMessage&);
+
+    // Delivery thread: one message to the device, remembered for its echo
+    // before the device has it, and its bank select noted after.
+    void deliverWatched (const uint8_t* bytes, int numBytes);
+
+    static uint64_t hashOf (const uint8_t* bytes, int numBytes) noexcept;
+
+    // What a message sets, as far as its echoes go: an echo returns the
+    // messages of one kind in the order they left.
+    static uint32_t kindOf (const uint8_t* bytes, int numBytes) noexcept;
 
     BoundedMpmcQueue<QueuedMessage> queue { queueCapacity };
     std::unique_ptr<WakeSignal> wakeSignal;
@@ -116,6 +217,21 @@ private:
     // The time the delivery thread sleeps until: +infinity while it waits for
     // a message, -infinity while it is awake (or has been woken).
     std::atomic<double> sleepingUntilMs { -std::numeric_limits<double>::infinity() };
+
+    // The last bank select delivered: the number of forgets seen before it
+    // left << 32 | its channel << 8 | its bank (noBank for none or one
+    // above 7). Written by the delivery thread, which alone delivers; a
+    // forget counts up, so a select that left before it counts no more.
+    static constexpr uint64_t noBank = 0xFF;
+    std::atomic<uint64_t> deliveredSelect { noBank };
+    std::atomic<uint32_t> forgets { 0 };
+
+    // What was delivered, for its echoes: a ring written by the delivery thread.
+    std::unique_ptr<DeliveredRecord[]> delivered;
+    std::atomic<uint64_t> numDelivered { 0 };
+
+    // Delivery thread: when the wire has carried everything delivered so far.
+    double wireFreeAtMs = 0.0;
 };
 
 // The device directory: lists devices and opens them by identifier.

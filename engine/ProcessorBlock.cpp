@@ -359,7 +359,7 @@ void QuilloAudioProcessor::takeHostMidi (const juce::MidiBuffer& midi, double bl
             if (data1 == ControllerMap::bankSelectLsb)
             {
                 hostBankChanged = hostBankChanged || data2 != state.selectedBank.load();
-                state.selectedBank.store (data2);
+                state.selectBank (data2);
             }
             else if (data1 != ControllerMap::bankSelectMsb)
             {

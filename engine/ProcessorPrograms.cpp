@@ -171,7 +171,7 @@ void QuilloAudioProcessor::recall (const RecallTail& tail)
 
     if (MidiCntrState::isValidBank (tail.selectedBank) && AutoBank::isValidSlot (tail.selectedProgram))
     {
-        state.selectedBank.store (tail.selectedBank);
+        state.selectBank (tail.selectedBank);
         state.selectedProgram.store (tail.selectedProgram);
 
         // The synthesizer was not told: a write must select its bank again.

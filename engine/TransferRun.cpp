@@ -19,7 +19,7 @@ bool isTransmitMode (int mode) noexcept
 
 //==============================================================================
 TransferRun::TransferRun (MidiCntrState& owner)
-    : state (owner)
+    : state (owner), clock (&MidiOutputPort::now)
 {
 }
 
@@ -40,15 +40,17 @@ bool TransferRun::startBankTransfer (int mode, int bank)
 
     active = true;
     lastBank = lastProgram = requestedProgram = -1;
-    requestInDoubt = false;
-    extraAnswers = 0;
+    currentRequest = 0;
+    runSelections = state.bankSelections.load();
+    othersSelected = false;
     progressEndBank = state.selectedBank.load();
-    runBank = shownBank = bank;
+    runBank = bank;
 
     state.transferMode.store (mode);
     state.transferRunning.store (true);
     state.timedBank.store (bank);
-    state.SEND_BANKch (state.midiChannel.load(), bank);
+    showBank (bank);
+    selectOnSynthesizer (bank);
 
     if (isTransmitMode (mode))
     {
@@ -96,58 +98,39 @@ void TransferRun::cancel()
     if (! active)
         return;
 
-    // The answer to the request on its way (and those to the same program
-    // asked for again) would otherwise be taken for a single stored program
-    // and stored into the bank the synthesizer now returns to, or for a step
-    // of the next run.
-    if (requestedProgram >= 0)
-        cancelledAnswers[(size_t) requestedProgram] += extraAnswers + 1;
-
+    // The answers still owed stay remembered (finish), so that they are not
+    // taken for single stored programs and stored into the bank the
+    // synthesizer now returns to, nor for a step of the next run.
     finish();
 }
 
 bool TransferRun::takeStoredProgram (int program, const juce::Array<juce::uint8>& message)
 {
     const juce::ScopedLock lock (runLock);
+    auto* answered = matchAnswer (program);
 
-    // The synthesizer answers in the order it was asked: a cancelled
-    // request's answer comes before the answers of any later request. When
-    // the run waits for the same program, this may also be its own answer,
-    // the cancelled request having gone unanswered (a synthesizer that was
-    // off, the usual reason to cancel): it is asked for again.
-    if (takeAnswerToCancelledRequest (program))
-    {
-        if (active && state.bankReceiving.load() && program == requestedProgram)
-        {
-            const int extra = extraAnswers + 1;
-            request (program);
-            extraAnswers = extra;
-        }
-
-        return true;
-    }
-
-    if (! active || ! state.bankReceiving.load() || program != requestedProgram)
+    if (answered == nullptr)
         return false;
 
-    // Every cancelled request was asked before this one: its answer came, or never will.
-    cancelledAnswers.fill (0);
+    const bool firstAnswer = answered->owed;
+    answered->owed = false;
+    const bool awaited = active && state.bankReceiving.load() && program == requestedProgram;
 
-    // A program asked for again may be answered again. Those answers, when
-    // they come, are as stale as a cancelled request's: whatever the run
-    // then waits for (the first program of a run started meanwhile, in
-    // another bank), they must not be stored in its place.
-    cancelledAnswers[(size_t) program] = extraAnswers;
-    extraAnswers = 0;
-
-    if (requestInDoubt)
+    if (awaited && firstAnswer && answered->ofActiveRun && ! answered->inDoubt)
     {
-        request (program);
+        if (state.storeStoredProgram (runBank, program, message))
+            receivedStep (program);
+
         return true;
     }
 
-    if (state.storeStoredProgram (runBank, program, message))
-        receivedStep (program);
+    // Dropped. When it was the first answer to the run's own request, or to
+    // a cancelled request the synthesizer may never have heard (then it was
+    // the run's own answer), the program waited for is asked for again; an
+    // older request of the run still owed may yet be answered, and is then
+    // taken, the newer one's answer being a copy.
+    if (awaited && firstAnswer && (answered->number == currentRequest || ! answered->ofActiveRun))
+        request (program);
 
     return true;
 }
@@ -156,21 +139,50 @@ void TransferRun::synthesizerSelectedBank()
 {
     const juce::ScopedLock lock (runLock);
 
-    // The synthesizer may have moved before or after it read the request.
-    if (active && requestedProgram >= 0)
-        requestInDoubt = true;
+    // The synthesizer may have moved before or after it read each request
+    // not answered yet.
+    for (auto& sent : sentRequests)
+        sent.inDoubt = sent.inDoubt || sent.owed;
 }
 
-bool TransferRun::takeAnswerToCancelledRequest (int program)
+void TransferRun::setClock (Clock newClock) noexcept
 {
-    // An answer owed that never comes (the synthesizer missed that request)
-    // stays counted until the run's own next answer: at worst the run asks
-    // once more for a program it already had.
-    if (cancelledAnswers[(size_t) program] == 0)
-        return false;
+    const juce::ScopedLock lock (runLock);
+    clock = newClock;
+}
 
-    --cancelledAnswers[(size_t) program];
-    return true;
+TransferRun::SentRequest* TransferRun::matchAnswer (int program)
+{
+    const auto timeNow = clock();
+    SentRequest* owed = nullptr;
+    SentRequest* copyOf = nullptr;
+    const auto oldest = numRequests > requestMemory ? numRequests - requestMemory + 1 : 1;
+
+    for (auto number = oldest; number <= numRequests && owed == nullptr; ++number)
+    {
+        auto& sent = sentRequests[(size_t) (number % requestMemory)];
+
+        // The request the run waits for is answered however late it comes:
+        // a receive waits until CANCEL.
+        if (sent.number != number || sent.program != program
+            || (timeNow - sent.sentAtMs > answerBoundMs && number != currentRequest))
+            continue;
+
+        if (sent.owed)
+            owed = &sent;
+        else if (copyOf == nullptr)
+            copyOf = &sent;
+    }
+
+    if (owed == nullptr)
+        return copyOf;
+
+    // The synthesizer answers in order: what it owes for requests before
+    // this one it will not send any more.
+    for (auto number = oldest; number < owed->number; ++number)
+        sentRequests[(size_t) (number % requestMemory)].owed = false;
+
+    return owed;
 }
 
 void TransferRun::receivedStep (int program)
@@ -200,14 +212,12 @@ void TransferRun::receivedStep (int program)
 
 void TransferRun::request (int program)
 {
-    addressRunBank();
-    requestInDoubt = false;
-    extraAnswers = 0;
-
     // Counted as asked even when no output is open: the run then waits for
-    // it as a receive always has, until CANCEL, which remembers it.
+    // it as a receive always has, until CANCEL.
     requestedProgram = program;
-    state.Dump_Request (AutoBank::storedProgramRequestCommand, program);
+    currentRequest = ++numRequests;
+    sentRequests[(size_t) (currentRequest % requestMemory)] = { currentRequest, clock(), program, true, true, false };
+    state.requestStoredProgram (runBank, program);
 }
 
 //==============================================================================
@@ -240,22 +250,35 @@ void TransferRun::sendEditBuffer()
     state.midiPorts->Send_SYSEX (dump);
 }
 
-void TransferRun::addressRunBank()
-{
-    if (state.midiPorts != nullptr && state.midiPorts->synthesizerBank() != runBank)
-        selectOnSynthesizer (runBank);
-}
-
 void TransferRun::moveToBank (int bank)
 {
     runBank = bank;
     state.timedBank.store (bank);
-
-    // A selection made by someone else meanwhile stands, to the end.
-    int expected = shownBank;
-    shownBank = state.selectedBank.compare_exchange_strong (expected, bank) ? bank : -1;
-
+    showBank (bank);
     selectOnSynthesizer (bank);
+}
+
+void TransferRun::showBank (int bank)
+{
+    // A selection made by someone else meanwhile stands, to the end, even one
+    // of the run's own bank. Selections count before they store, so a count
+    // unchanged after the run's store means none came between; one that came
+    // between and stored what the run replaced gets it back.
+    if (othersSelected)
+        return;
+
+    auto shown = state.selectedBank.load();
+
+    if (state.bankSelections.load() == runSelections && state.selectedBank.compare_exchange_strong (shown, bank))
+    {
+        if (state.bankSelections.load() == runSelections)
+            return;
+
+        auto mine = bank;
+        state.selectedBank.compare_exchange_strong (mine, shown);
+    }
+
+    othersSelected = true;
 }
 
 //==============================================================================
@@ -297,8 +320,8 @@ void TransferRun::transmitStep()
             scratch->bankData.copyFrom (bytes, 0, AutoBank::slotBytes);
         }
 
-        addressRunBank();
-        state.midiPorts->Send_SYSEX (scratch->Export_Syx_Bank_Rom_MB (0, program, state.deviceId));
+        state.midiPorts->sendToBank (state.midiChannel.load(), runBank, MidiOutputPort::BankSelect::whenElsewhere,
+                                     scratch->Export_Syx_Bank_Rom_MB (0, program, state.deviceId));
         lastBank = runBank;
         lastProgram = program;
 
@@ -358,8 +381,7 @@ void TransferRun::finish()
     // automation send leaves it, and the values just sent, alone.
     if (state.transferMode.load() != noTransfer)
     {
-        int expected = shownBank;
-        state.selectedBank.compare_exchange_strong (expected, progressEndBank);
+        showBank (progressEndBank);
         selectOnSynthesizer (state.selectedBank.load());
         sendEditBuffer();
     }
@@ -368,9 +390,12 @@ void TransferRun::finish()
     state.bankReceiving.store (false);
     state.transferMode.store (noTransfer);
     requestedProgram = -1;
-    requestInDoubt = false;
-    extraAnswers = 0;
+    currentRequest = 0;
     active = false;
+
+    // Their answers may still come, and belong to no run.
+    for (auto& sent : sentRequests)
+        sent.ofActiveRun = false;
 
     if (state.timedJobActive)
     {

@@ -24,31 +24,44 @@ class MidiCntrState;
 //
 // A bank transfer works on its own bank, whatever else selects meanwhile.
 // The host, the synthesizer's own buttons and the plug-in's other sends may
-// select another bank on the synthesizer while a run goes on, and the
-// synthesizer answers requests from, and stores dumps into, the bank it is
-// on. So before each request or dump the run selects its bank again unless
-// the last bank select that left the plug-in named the run's bank and
-// nothing may have moved the synthesizer since (see
-// MIDI_PORTS_Control::synthesizerBank). Selecting before every step would cost a receive six
-// bytes on the wire per program; this way a transfer nobody disturbs selects
-// only at its start and at each new bank, so a receive keeps the pace of the
-// wire, and a transmit its 100 ms per program with nothing added.
+// select another bank on the synthesizer at any moment while a run goes on,
+// and the synthesizer answers requests from, and stores dumps into, the bank
+// it is on. So every request and dump is sent to the run's bank
+// (MIDI_PORTS_Control::sendToBank): the output's delivery thread, which
+// hands one message after another to the device, puts the run's bank select
+// right before it unless the last select it delivered named that bank and
+// nothing may have moved the synthesizer since; no other select can come
+// between the two. Selecting before every step would cost a receive six
+// bytes on the wire per program; this way a transfer nobody disturbs
+// selects only at its start and at each new bank, so a receive keeps the
+// pace of the wire, and a transmit its 100 ms per program with nothing added.
 //
-// A receive has one request outstanding at a time. A stored program is the
-// run's only when it answers that request, and it is stored into the run's
-// bank, never into the selected bank as it happens to be; any other stored
-// program is left to the controller state, which stores it as a single
-// program. When the synthesizer selects a bank itself while a request waits,
-// it may have read the request on either bank, so its answer is dropped and
-// the program asked for again. The answer to a request a cancel left
-// unanswered is dropped whenever it comes, whatever runs by then; a run
-// waiting for the same program asks for it again, as that answer may have
-// been its own.
+// A receive has one request outstanding at a time. The synthesizer answers
+// requests in the order they came, each within answerBoundMs, so every
+// request sent is remembered with its bank until that time has passed, and
+// a stored program is matched to the oldest remembered request for its
+// program still owed an answer (or, failing that, to one already answered:
+// a further copy). It is the run's step only when it answers the active
+// run's own request for the program it waits for, and it is then stored into
+// the run's bank, never into the selected bank as it happens to be. Anything
+// else matched to a request is dropped: the answer to a cancelled request,
+// one that may come from another bank, a copy delivered twice, or the real
+// answer after an unasked dump of that number was taken for it; none of them
+// is stored into another bank. A stored program that matches no remembered
+// request is left to the controller state, which stores it as a single
+// program: after answerBoundMs, a request the synthesizer never heard (it
+// was off, the usual reason to cancel) swallows nothing any more. When the
+// synthesizer selects a bank itself while answers are owed, it may have read
+// the requests on either bank, so their answers are dropped and the program
+// the run waits for is asked for again; so it is when a cancelled request's
+// answer names it, as that answer may have been the run's own.
 //
 // Every end of a bank transfer (its last step, the last answer of a receive,
 // cancel, or the controller state going away during a run) leaves the
 // synthesizer on the bank the plug-in shows: the bank it had when the
-// transfer began, or the one selected during the transfer by someone else.
+// transfer began, or the one selected during the transfer by someone else,
+// whatever bank that names, the run's own included
+// (MidiCntrState::bankSelections tells).
 // The bank is selected alone and the edit buffer sent after it, so the
 // synthesizer goes on playing the sound the panel shows, an edit not yet
 // written included; a program change would reload the stored program in its
@@ -75,6 +88,16 @@ public:
     // The last bank a transfer of all banks takes (G; bank H is never sent or received).
     static constexpr int lastTransferredBank = 6;
 
+    // The longest a synthesizer takes to answer a request, from when it was
+    // sent: a stored program takes 49 ms on the wire, and a slow synthesizer
+    // busy with its panel or a wire shared with other traffic take some
+    // hundreds more; after this an answer will not come.
+    static constexpr double answerBoundMs = 2000.0;
+
+    // The clock answers are timed by (MidiOutputPort::now); tests set their own.
+    using Clock = double (*)();
+    void setClock (Clock) noexcept;
+
     explicit TransferRun (MidiCntrState& state);
     ~TransferRun() override;
 
@@ -94,11 +117,10 @@ public:
     void cancel();
 
     // MIDI input thread. A StoredProgramDump for program 0 to 127. True when
-    // it belongs to the run: the answer to its request (stored into the run's
+    // it answers a request remembered: the run's step (stored into the run's
     // bank, after which the run asks for the next, moves to the next bank or
-    // ends; or dropped and asked for again), or the answer to a cancelled
-    // request (dropped). False otherwise: the caller stores it as a single
-    // program.
+    // ends), or dropped (and the program asked for again when the run waits
+    // for it). False otherwise: the caller stores it as a single program.
     bool takeStoredProgram (int program, const juce::Array<juce::uint8>& message);
 
     // MIDI input thread. The synthesizer selected a bank itself (controller 32).
@@ -134,20 +156,33 @@ private:
     // Under runLock. The edit buffer as it stands, as one EditBufferDump.
     void sendEditBuffer();
 
-    // Under runLock. Selects the run's bank again when the synthesizer may be
-    // on another one, before a request or a dump.
-    void addressRunBank();
-
     // Under runLock. The run goes on with bank: it is selected, and becomes
     // the selected bank unless someone else selected one meanwhile.
     void moveToBank (int bank);
 
+    // Under runLock. bank becomes the selected bank unless someone else
+    // selected one since the run began; from then on the run leaves the
+    // selection alone.
+    void showBank (int bank);
+
     // Under runLock. Asks for program of the run's bank.
     void request (int program);
 
-    // Under runLock. True when an answer to program may still be owed to a
-    // cancelled request, one of which is then counted as answered.
-    bool takeAnswerToCancelledRequest (int program);
+    // A request sent, remembered until its answer can no longer come.
+    struct SentRequest
+    {
+        uint64_t number = 0;        // from 1, in the order requests left; 0: none
+        double sentAtMs = 0.0;
+        int program = -1;
+        bool owed = false;          // no answer matched to it yet
+        bool ofActiveRun = false;   // false once its run ended
+        bool inDoubt = false;       // the synthesizer selected a bank itself since it left
+    };
+
+    // Under runLock. The request a stored program of program answers, by the
+    // order requests left (nullptr: none remembered); requests owed before it
+    // will get no answer any more.
+    SentRequest* matchAnswer (int program);
 
     // Under runLock: the end of the run; a bank transfer also returns the
     // synthesizer to its bank.
@@ -158,26 +193,25 @@ private:
 
     bool active = false;
     int runBank = -1;                 // the bank the transfer works on
-    int shownBank = -1;               // what the run last made the selected bank; -1 once someone else selected one
     int progressEndBank = 0;          // the synthesizer's bank when the bank transfer began
     int lastBank = -1;
     int lastProgram = -1;
 
-    // Receive: the program asked for and not yet answered (-1 none), and
-    // whether its answer may come from another bank.
+    // bankSelections when the run began, and whether it has changed since.
+    uint32_t runSelections = 0;
+    bool othersSelected = false;
+
+    // Receive: the program asked for and not yet answered (-1 none), and the
+    // number of its request.
     int requestedProgram = -1;
-    bool requestInDoubt = false;
+    uint64_t currentRequest = 0;
 
-    // How many times the program asked for was asked again because a
-    // cancelled request's answer named it: as many answers to it beyond the
-    // run's own may be on their way.
-    int extraAnswers = 0;
-
-    // Per program, the answers still owed to requests a cancel left
-    // unanswered (or to a program asked for again). Counts, not a list: however
-    // often a musician cancels and starts again before the synthesizer
-    // answers, none of those answers is forgotten and taken for the run's.
-    std::array<int, AutoBank::numSlots> cancelledAnswers {};
+    // The requests of the last answerBoundMs, of any run: far more than a
+    // musician cancelling and starting again can send in that time.
+    static constexpr int requestMemory = 64;
+    std::array<SentRequest, requestMemory> sentRequests {};
+    uint64_t numRequests = 0;
+    Clock clock;
 
     juce::Array<int> automationIds;
     juce::Array<int> automationValues;

@@ -63,6 +63,18 @@ TEST_F (SixPositionSelectors, everyPositionFromThePanelTheHostAndTheSynthesizerA
         ASSERT_EQ (control.minValue, 2);
         ASSERT_EQ (control.maxValue, 7);
 
+        // The synthesizer's own selector first: the very values the plug-in
+        // sent moments before would be taken for their echoes.
+        for (int value = 2; value <= 7; ++value)
+        {
+            // From the synthesizer's own selector.
+            ASSERT_TRUE (synth.sendKnob (word, value));
+            ASSERT_TRUE (synth.waitUntilIdle() && synth.toPlugin().waitUntilDelivered());
+            passAutomationToHost();
+            lookForUpdates();
+            expectEverywhere (word, value, "synthesizer");
+        }
+
         for (int value = 2; value <= 7; ++value)
         {
             // From the panel: a drag asks for the position.
@@ -78,16 +90,6 @@ TEST_F (SixPositionSelectors, everyPositionFromThePanelTheHostAndTheSynthesizerA
             processor.setParameter (word - 17, (float) (value - 2) / 5.0f);
             lookForUpdates();
             expectEverywhere (word, value, "host");
-        }
-
-        for (int value = 2; value <= 7; ++value)
-        {
-            // From the synthesizer's own selector.
-            ASSERT_TRUE (synth.sendKnob (word, value));
-            ASSERT_TRUE (synth.waitUntilIdle() && synth.toPlugin().waitUntilDelivered());
-            passAutomationToHost();
-            lookForUpdates();
-            expectEverywhere (word, value, "synthesizer");
         }
     }
 

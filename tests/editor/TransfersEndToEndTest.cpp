@@ -1,9 +1,13 @@
 #include "HubFixture.h"
 
+#include "support/StoppedClock.h"
 #include "support/TransferEnd.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <numeric>
+#include <random>
 #include <thread>
 
 // Programs land where the user put them, on the simulated synthesizer: writes
@@ -13,6 +17,7 @@
 
 using quillo::test::HubFixture;
 using quillo::test::SimulatedSynth;
+using quillo::test::StoppedClock;
 using quillo::test::transferEndMessages;
 
 namespace
@@ -22,7 +27,12 @@ using Banks = std::array<std::array<SimulatedSynth::PatchRecord, 128>, 8>;
 class Transfers : public HubFixture
 {
 protected:
-    Transfers() { takeSentToSynth(); }
+    // Answers are late or on time as a test says, however loaded the machine.
+    Transfers()
+    {
+        state.transferRun->setClock (&StoppedClock::now);
+        takeSentToSynth();
+    }
 
     Banks synthBanks() const
     {
@@ -83,10 +93,10 @@ protected:
     // The musician selects a bank on the synthesizer; the plug-in follows.
     void synthSelectsBank (int bank)
     {
-        SimulatedSynth::Counts sentOneMore;
-        sentOneMore.transmissionsSent = synth.getCounts().transmissionsSent + 1;
         synth.sendBankSelect (bank);
-        ASSERT_TRUE (synth.waitForCounts (sentOneMore) && synth.toPlugin().waitUntilDelivered());
+
+        // Behind the echo of a transmit's dumps, when there is one.
+        ASSERT_TRUE (synth.waitUntilSentWhatIsDue (20000));
         ASSERT_EQ (state.selectedBank.load(), bank);
         clearPosts();
     }
@@ -113,10 +123,11 @@ protected:
 
     // The synthesizer keeps each answer back until answerOne lets it go; it
     // is still taken from its memory as it was when it read the request.
-    void holdAnswers()
+    void holdAnswers (bool echo = false)
     {
         SimulatedSynth::Faults held;
         held.answerDelayMs = 600000.0;
+        held.echo = echo;
         synth.setFaults (held);
     }
 
@@ -269,6 +280,21 @@ protected:
 
         EXPECT_EQ (differing, 0) << "slots of bank " << bank << " the two sides disagree on";
     }
+
+    // Since `before`, only slot program of bank changed, on both sides, and
+    // the two sides hold the same program in it.
+    void expectOnlySlotWritten (int bank, int program, const Memory& before)
+    {
+        auto now = memory();
+        EXPECT_EQ (pluginSlot (bank, program), now.synth[(size_t) bank][(size_t) program]);
+        EXPECT_NE (before.synth[(size_t) bank][(size_t) program], now.synth[(size_t) bank][(size_t) program]);
+
+        now.synth[(size_t) bank][(size_t) program] = before.synth[(size_t) bank][(size_t) program];
+        now.plugin[(size_t) bank].copyFrom (static_cast<const char*> (before.plugin[(size_t) bank].getData()) + program * AutoBank::slotBytes,
+                                            program * AutoBank::slotBytes, (size_t) AutoBank::slotBytes);
+        EXPECT_TRUE (now.synth == before.synth) << "the synthesizer changed another slot";
+        EXPECT_TRUE (now.plugin == before.plugin) << "the plug-in changed another slot";
+    }
 };
 } // namespace
 
@@ -314,25 +340,28 @@ TEST_F (Transfers, writesAndPastesIntoAnotherBankLandInThatBankOnTheSynthesizer)
         EXPECT_EQ (state.selectedBank.load(), 0) << c.what;
     }
 
-    // On the bank the synthesizer is on, only the dump leaves.
+    // On the bank the synthesizer is on, the dump still selects that bank
+    // first (6 bytes, 2 ms on the wire): the synthesizer may have moved
+    // without a word.
     hub->WriteProgram ("Same Bank", 0, 0, 7);
     const auto sent = takeSentToSynth();
-    ASSERT_EQ (sent.size(), 1u);
-    EXPECT_EQ (sent[0].size(), 154u);
+    ASSERT_EQ (sent.size(), 3u);
+    EXPECT_EQ (Bytes (sent.begin(), sent.begin() + 2), (Bytes { { 0xB0, 0, 0 }, { 0xB0, 32, 0 } }));
+    EXPECT_EQ (sent[2].size(), 154u);
     ASSERT_TRUE (synth.waitUntilHandled());
     EXPECT_EQ (synth.getProgram (0, 7), pluginSlot (0, 7));
 }
 
-TEST_F (Transfers, aWriteOrPasteAfterAProjectIsReopenedLandsInTheBankItNames)
+TEST_F (Transfers, aWriteOrPasteLandsInTheBankItNamesWhereverTheSynthesizerWentUnheard)
 {
-    struct Case
+    struct Store
     {
         const char* what;
         int program;
         std::function<void()> store;
     };
 
-    const Case cases[] = {
+    const Store stores[] = {
         { "write to the proposed D:006", 5, [this]
           {
               press (*hub->appBar->writeButton);
@@ -341,30 +370,57 @@ TEST_F (Transfers, aWriteOrPasteAfterAProjectIsReopenedLandsInTheBankItNames)
         { "paste onto D:010", 9, [this] { pasteA004Onto (3, 9); } },
     };
 
-    for (const auto& c : cases)
+    // The plug-in and the synthesizer were on D:006; then the synthesizer
+    // went to bank A without the plug-in hearing of it.
+    struct Move
     {
-        SCOPED_TRACE (c.what);
+        const char* what;
+        std::function<void()> toBankA;
+    };
 
-        // The project was saved on D:006; later the synthesizer is on bank A.
-        state.PROGRAM_MESSAGE (3, 5, true, false);
-        juce::MemoryBlock project;
-        processor.getStateInformation (project);
-        state.PROGRAM_MESSAGE (0, 0, true, false);
-        processor.setStateInformation (project.getData(), (int) project.getSize());
-        ASSERT_EQ (state.selectedBank.load(), 3);
-        takeSentToSynth();
-        const auto before = synthBanks();
+    const Move moves[] = {
+        { "the project was saved there and reopened later", [this]
+          {
+              juce::MemoryBlock project;
+              processor.getStateInformation (project);
+              state.PROGRAM_MESSAGE (0, 0, true, false);
+              processor.setStateInformation (project.getData(), (int) project.getSize());
+          } },
+        { "its bank buttons transmit nothing", [this] { synth.selectBankUnheard (0); } },
+        { "it was switched off and on", [this]
+          {
+              synth.switchOff();
+              synth.switchOn();
+          } },
+    };
 
-        c.store();
-        takeSentToSynth();
+    int round = 0;
 
-        auto expected = before;
-        expected[3][(size_t) c.program] = pluginSlot (3, c.program);
-        EXPECT_EQ (synthBanks(), expected);
-        EXPECT_NE (before[3][(size_t) c.program], expected[3][(size_t) c.program]);
+    for (const auto& move : moves)
+    {
+        for (const auto& store : stores)
+        {
+            SCOPED_TRACE (juce::String (store.what) + " after " + move.what);
 
-        // Afterwards the synthesizer is on the bank the plug-in shows.
-        EXPECT_EQ (synth.getSelectedBank(), 3);
+            // A program the store replaces, whatever an earlier round put there.
+            synth.setProgram (3, store.program, SimulatedSynth::testProgram (7, ++round));
+            state.PROGRAM_MESSAGE (3, 5, true, false);
+            takeSentToSynth();
+            move.toBankA();
+            takeSentToSynth();
+            ASSERT_TRUE (synth.waitUntilHandled());
+            ASSERT_EQ (state.selectedBank.load(), 3);
+            ASSERT_EQ (synth.getSelectedBank(), 0);
+            const auto before = memory();
+
+            store.store();
+            takeSentToSynth();
+            ASSERT_TRUE (synth.waitUntilHandled());
+            expectOnlySlotWritten (3, store.program, before);
+
+            // Afterwards the synthesizer is on the bank the plug-in shows.
+            EXPECT_EQ (synth.getSelectedBank(), 3);
+        }
     }
 }
 
@@ -596,9 +652,10 @@ TEST_F (Transfers, aSingleStoredProgramFillsItsSlotAndTheLcdKeepsNamingTheEditBu
     EXPECT_EQ (hub->editorPanel->lcd->programName, nameBefore);
 }
 
-TEST_F (Transfers, aSelectionWhileABankTransferRunsChangesNoOtherBankOnEitherSide)
+TEST_F (Transfers, aSelectionWhileABankTransferRunsStandsAndChangesNoOtherBankOnEitherSide)
 {
-    // Each road selects B:006 while bank C is received or transmitted.
+    // Each road selects B:006 while bank C is received or transmitted; the
+    // host also selects C:006, in the very bank transferred.
     processor.setRateAndBufferSizeDetails (48000.0, 512);
     processor.prepareToPlay (48000.0, 512);
 
@@ -614,22 +671,26 @@ TEST_F (Transfers, aSelectionWhileABankTransferRunsChangesNoOtherBankOnEitherSid
         audioThread.join();
     };
 
-    const auto selectOnTheHost = [this]
+    const auto selectOnTheHost = [this] (int bank)
     {
-        processor.setParameter (MidiCntrState::bankHostParameter, state.normalisedHostValue (MidiCntrState::bankHostParameter, 1));
+        processor.setParameter (MidiCntrState::bankHostParameter, state.normalisedHostValue (MidiCntrState::bankHostParameter, bank));
         processor.setParameter (MidiCntrState::programHostParameter, state.normalisedHostValue (MidiCntrState::programHostParameter, 5));
     };
+
+    enum From { hostParameters, hostMidi, synthesizer };
 
     struct Road
     {
         const char* what;
         std::function<void()> select;
-        bool fromTheSynthesizer;
+        From from;
+        int bank = 1;
     };
 
     const Road roads[] = {
-        { "the host's BANK and PROGRAM parameters", selectOnTheHost, false },
-        { "the same while the host plays", [&] { onTheAudioThread (selectOnTheHost, {}); }, false },
+        { "the host's BANK and PROGRAM parameters", [&] { selectOnTheHost (1); }, hostParameters },
+        { "the host's BANK and PROGRAM naming the bank transferred", [&] { selectOnTheHost (2); }, hostParameters, 2 },
+        { "the same while the host plays", [&] { onTheAudioThread ([&] { selectOnTheHost (1); }, {}); }, hostParameters },
        #if ! QUILLO_CONTROL_BUILD
         { "the host's MIDI", [&]
           {
@@ -638,19 +699,20 @@ TEST_F (Transfers, aSelectionWhileABankTransferRunsChangesNoOtherBankOnEitherSid
               midi.addEvent (juce::MidiMessage::controllerEvent (1, 32, 1), 0);
               midi.addEvent (juce::MidiMessage::programChange (1, 5), 1);
               onTheAudioThread ([] {}, midi);
-          }, false },
+          }, hostMidi },
        #endif
         { "the synthesizer's own buttons", [this]
           {
-              SimulatedSynth::Counts sent;
-              sent.transmissionsSent = synth.getCounts().transmissionsSent + 2;
               synth.sendBankSelect (1);
               synth.sendProgramChange (5);
-              ASSERT_TRUE (synth.waitForCounts (sent) && synth.toPlugin().waitUntilDelivered());
-          }, true },
+              ASSERT_TRUE (synth.waitUntilSentWhatIsDue());
+          }, synthesizer },
     };
 
-    holdAnswers();
+    // Through a synthesizer that echoes: its own selections come after the
+    // echoes of everything the plug-in sent before them, so none of them is
+    // taken for an echo of the selections the rounds before made so quickly.
+    holdAnswers (true);
     int round = 0;
 
     for (const bool receive : { true, false })
@@ -672,8 +734,8 @@ TEST_F (Transfers, aSelectionWhileABankTransferRunsChangesNoOtherBankOnEitherSid
             const auto select = [&]
             {
                 road.select();
-                ASSERT_TRUE (synth.waitUntil ([] (const SimulatedSynth::State& s) { return s.selectedBank == 1; }));
-                EXPECT_EQ (state.selectedBank.load(), 1);
+                ASSERT_TRUE (synth.waitUntil ([&] (const SimulatedSynth::State& s) { return s.selectedBank == road.bank; }));
+                EXPECT_EQ (state.selectedBank.load(), road.bank);
             };
 
             if (receive)
@@ -690,12 +752,25 @@ TEST_F (Transfers, aSelectionWhileABankTransferRunsChangesNoOtherBankOnEitherSid
             const auto sent = takeSentToSynth();
             expectOnlyBankTransferred (2, receive, before);
 
-            // The selection stands at the end, on both sides, and the
-            // synthesizer plays what the panel shows.
+            // The selection stands at the end, on both sides, as the host's
+            // BANK has it; the synthesizer plays what the panel shows, and
+            // WRITE proposes the selected slot.
             ASSERT_TRUE (synth.waitUntilHandled());
-            EXPECT_EQ (synth.getSelectedBank(), 1);
-            EXPECT_EQ (state.selectedBank.load(), 1);
+            EXPECT_EQ (synth.getSelectedBank(), road.bank);
+            EXPECT_EQ (state.selectedBank.load(), road.bank);
+            EXPECT_EQ (state.selectedProgram.load(), 5);
             EXPECT_EQ (synth.getEditBuffer(), SimulatedSynth::normalised (SimulatedSynth::toRecord (editBuffer())));
+
+            if (road.from == hostParameters)
+            {
+                EXPECT_EQ (processor.getParameter (MidiCntrState::bankHostParameter),
+                           state.normalisedHostValue (MidiCntrState::bankHostParameter, road.bank));
+            }
+
+            press (*hub->appBar->writeButton);
+            EXPECT_EQ (hub->writeWindow->lcd->bankNumber, road.bank);
+            EXPECT_EQ (hub->writeWindow->lcd->programNumber, 5);
+            press (*hub->writeWindow->cancelButton);
 
             if (receive)
             {
@@ -703,10 +778,112 @@ TEST_F (Transfers, aSelectionWhileABankTransferRunsChangesNoOtherBankOnEitherSid
                 // bank the synthesizer moved to on its own is asked for again.
                 auto expected = everyProgram();
 
-                if (road.fromTheSynthesizer)
+                if (road.from == synthesizer)
                     expected.insert (expected.begin() + 20, 20);
 
                 EXPECT_EQ (requestedPrograms (sent), expected);
+            }
+        }
+    }
+}
+
+TEST_F (Transfers, hostSelectionsAtAnyMomentOfATransferReachNoSlotOfAnotherBankWithOrWithoutEcho)
+{
+    // Programs of banks B and D selected through the host's BANK and
+    // PROGRAM parameters, on its audio thread (each pair followed by a block)
+    // and on the message thread, at random moments while bank C is received
+    // or transmitted. Without an echo they come as fast as the threads go,
+    // run after run. Through an echo, which carries every selection back on
+    // a wire at its own pace, a few dozen a second leave the wire room for
+    // the transfer, and a transmit keeps its 100 ms per program.
+    processor.setRateAndBufferSizeDetails (48000.0, 512);
+    processor.prepareToPlay (48000.0, 512);
+
+    const auto selectOnTheHost = [this] (std::mt19937& random)
+    {
+        const int bank = random() % 2 == 0 ? 1 : 3;
+        processor.setParameter (MidiCntrState::bankHostParameter, state.normalisedHostValue (MidiCntrState::bankHostParameter, bank));
+        processor.setParameter (MidiCntrState::programHostParameter,
+                                state.normalisedHostValue (MidiCntrState::programHostParameter, (int) (random() % 128)));
+    };
+
+    const auto now = [] { return juce::Time::getMillisecondCounterHiRes(); };
+    int round = 0;
+
+    // The echo first: without one, the output's record of what it sent
+    // waits a while for echoes that never come.
+    for (const bool echo : { true, false })
+    {
+        // Spaces the selections out; nothing waits for them.
+        const auto pause = [echo] (std::mt19937& random)
+        {
+            std::this_thread::sleep_for (std::chrono::microseconds (echo ? 20000 + random() % 60000 : random() % 1000));
+        };
+
+        SimulatedSynth::Faults faults;
+        faults.echo = echo;
+        synth.setFaults (faults);
+
+        for (const bool receive : { true, false })
+        {
+            for (int run = 0; run < (echo ? 1 : 8); ++run)
+            {
+                SCOPED_TRACE (juce::String (receive ? "receiving C" : "transmitting C") + (echo ? " through an echo" : ", run " + juce::String (run)));
+                freshBankC (receive, ++round);
+                takeSentToSynth();
+                ASSERT_TRUE (synth.waitUntilIdle (20000) && synth.toPlugin().waitUntilDelivered());
+                const auto before = memory();
+
+                std::atomic<bool> selecting { true };
+                std::thread audioThread ([&, seed = round]
+                                         {
+                                             std::mt19937 random ((unsigned) seed);
+                                             juce::AudioBuffer<float> audio (2, 512);
+                                             juce::MidiBuffer midi;
+
+                                             while (selecting.load())
+                                             {
+                                                 selectOnTheHost (random);
+                                                 audio.clear();
+                                                 midi.clear();
+                                                 processor.processBlock (audio, midi);
+                                                 pause (random);
+                                             }
+                                         });
+
+                std::mt19937 random ((unsigned) (1000 + round));
+                const auto deadline = now() + 60000.0;
+                auto nextTick = now();
+                bankMidiMenu (receive ? 3 : 102);
+
+                while (state.transferRun->isActive() && now() < deadline)
+                {
+                    if (! receive && now() >= nextTick)
+                    {
+                        tickRun();
+                        nextTick = now() + (echo ? TransferRun::transmitTickMs : 0.0);
+                    }
+
+                    selectOnTheHost (random);
+                    pause (random);
+                }
+
+                selecting.store (false);
+                audioThread.join();
+                const bool completed = ! state.transferRun->isActive();
+                state.transferRun->cancel();
+                ASSERT_TRUE (completed) << "the transfer did not end within a minute";
+                hub->timerCallback();
+
+                // Everything sent, and every echo of it, has arrived.
+                const auto sent = takeSentToSynth();
+                ASSERT_TRUE (synth.waitUntilIdle (20000) && synth.toPlugin().waitUntilDelivered());
+                expectOnlyBankTransferred (2, receive, before);
+
+                if (receive)
+                {
+                    EXPECT_EQ (requestedPrograms (sent), everyProgram());
+                }
             }
         }
     }
@@ -785,20 +962,145 @@ TEST_F (Transfers, theAnswerToACancelledRequestIsStoredNowhereWhateverRunsWhenIt
     }
 }
 
-TEST_F (Transfers, theAnswerToACancelledRequestIsDroppedHoweverLateItComes)
+TEST_F (Transfers, aCancelledRequestsAnswerIsDroppedWithinTheAnswerTimeAndSwallowsNothingAfterIt)
 {
-    SimulatedSynth::Faults slow;
-    slow.answerDelayMs = 2200.0;
-    synth.setFaults (slow);
-
+    // A slow answer, within the answer time: dropped.
+    holdAnswers();
     const int answersBefore = synth.getCounts().answersSent;
     bankMidiMenu (3);   // receive bank C
     ASSERT_TRUE (synth.waitForCounts ({ 0, 1 }));
     report (*hub->progressBar->cancelButton);
+    takeSentToSynth();
+    StoppedClock::advance (TransferRun::answerBoundMs - 1.0);
     const auto before = memory();
-
-    ASSERT_TRUE (synth.waitForAnswers (answersBefore + 1, 5000) && synth.toPlugin().waitUntilDelivered());
+    synth.releaseAnswers();
+    ASSERT_TRUE (synth.waitForAnswers (answersBefore + 1) && synth.toPlugin().waitUntilDelivered());
     expectOnlyBankTransferred (-1, false, before);
+
+    // Three receives the synthesizer never heard (it listens to another
+    // device), each cancelled: once the answer time has passed, the program
+    // it then sends by itself is stored, the first time.
+    synth.setFaults ({});
+    synth.setDeviceId (1);
+
+    for (int run = 0; run < 3; ++run)
+    {
+        bankMidiMenu (3);
+        takeSentToSynth();
+        ASSERT_TRUE (synth.waitUntilHandled());
+        report (*hub->progressBar->cancelButton);
+    }
+
+    synth.setDeviceId (0);
+    synth.setProgram (0, 0, SimulatedSynth::testProgram (7, 99));
+    takeSentToSynth();
+    ASSERT_TRUE (synth.waitUntilHandled());
+    ASSERT_NE (pluginSlot (0, 0), synth.getProgram (0, 0));
+    StoppedClock::advance (TransferRun::answerBoundMs + 1.0);
+    synthSendsStoredProgram (0);
+    EXPECT_EQ (pluginSlot (0, 0), synth.getProgram (0, 0));
+}
+
+TEST_F (Transfers, anAnswerTheReceiveDoesNotTakeStaysOutOfTheBankReturnedTo)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> receive;
+    };
+
+    const Case cases[] = {
+        { "every answer handed over twice", [this]
+          {
+              SimulatedSynth::Faults twice;
+              twice.answersTwice = true;
+              synth.setFaults (twice);
+              const int answersBefore = synth.getCounts().answersSent;
+              bankMidiMenu (3);
+              ASSERT_TRUE (synth.waitForAnswers (answersBefore + 128) && synth.toPlugin().waitUntilDelivered());
+          } },
+        { "an unasked dump of C:128 taken for the slow answer to its request", [this]
+          {
+              holdAnswers();
+              bankMidiMenu (3);
+              answerUntilTheEnd (127, [this] { synthSendsStoredProgram (127); });
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        freshBankC (true, 1);
+        takeSentToSynth();
+        const auto before = memory();
+
+        c.receive();
+        EXPECT_FALSE (state.transferRun->isActive());
+        synth.releaseAnswers();
+        ASSERT_TRUE (synth.waitUntilIdle() && synth.toPlugin().waitUntilDelivered());
+        takeSentToSynth();
+        ASSERT_TRUE (synth.waitUntilHandled());
+        expectOnlyBankTransferred (2, true, before);
+        EXPECT_EQ (synth.getSelectedBank(), 0);
+    }
+}
+
+TEST_F (Transfers, theEchoOfWhatThePlugInSendsChangesNothing)
+{
+    SimulatedSynth::Faults echo;
+    echo.echo = true;
+    synth.setFaults (echo);
+
+    struct Send
+    {
+        const char* what;
+        std::function<void()> send;
+        int synthesizerBank;   // the bank the plug-in selected on the synthesizer last
+    };
+
+    const Send sends[] = {
+        { "a selection of D:006", [this] { state.PROGRAM_MESSAGE (3, 5, true, false); }, 3 },
+        { "a host value (a controller pair)", [this] { processor.setParameter (15, 0.25f); }, 3 },
+        { "a write to B:010 (a stored program between two bank selects)", [this] { hub->WriteProgram ("Echoed", 0, 1, 9); }, 3 },
+        { "the host's program (an edit buffer)", [this] { state.SEND_HOST_DISPLAY(); }, 3 },
+    };
+
+    for (const auto& s : sends)
+    {
+        SCOPED_TRACE (s.what);
+        ASSERT_TRUE (synth.waitUntilIdle() && synth.toPlugin().waitUntilDelivered());
+        takeCodes();
+        clearPosts();
+        state.synthAnswered.store (false);
+        const auto before = memory();
+
+        s.send();
+        takeSentToSynth();
+        ASSERT_TRUE (synth.waitUntilIdle() && synth.toPlugin().waitUntilDelivered());
+
+        // Only the plug-in's own send changed anything: no report to the
+        // host, no program stored from the synthesizer, no answer seen, and
+        // the plug-in still knows the bank it selected last.
+        juce::Array<float> values;
+        juce::Array<int> indices;
+        state.handlerComp->takePending (values, indices);
+        EXPECT_TRUE (indices.isEmpty()) << indices.size() << " values reported to the host, the first for " << indices[0];
+
+        for (const auto code : takeCodes())
+        {
+            const auto kind = MidiCntrState::updateCodeKind (code);
+            EXPECT_TRUE (kind != MidiCntrState::UPD_PROGRAM_STORED && kind != MidiCntrState::UPD_SYNTH_ONLINE) << kind;
+        }
+
+        EXPECT_FALSE (state.synthAnswered.load());
+        EXPECT_EQ (state.midiPorts->synthesizerBank (state.midiChannel.load()), s.synthesizerBank);
+        EXPECT_EQ (state.selectedBank.load(), s.synthesizerBank);
+        auto after = memory();
+        after.plugin[1] = before.plugin[1];
+        EXPECT_TRUE (after.plugin == before.plugin);
+    }
+
+    EXPECT_EQ (pluginSlot (1, 9), synth.getProgram (1, 9));
 }
 
 TEST_F (Transfers, theAnswersOfEveryCancelledRequestAreDroppedHoweverManyWait)

@@ -106,6 +106,98 @@ TEST_F (MidiPortsControl, aDumpKeepsItsPlaceBetweenControllers)
                (std::vector<std::vector<uint8_t>> { { 0xB0, 0, 0 }, { 0xB0, 32, 2 }, dump, { 0xB0, 3, 4 } }));
 }
 
+TEST_F (MidiPortsControl, aMessageSentToABankLeavesRightBehindItsSelectUnlessTheLastSelectThatLeftNamedIt)
+{
+    using Bytes = std::vector<std::vector<uint8_t>>;
+    using Select = MidiOutputPort::BankSelect;
+    auto& device = openOutput ("Synth");
+    const std::vector<uint8_t> request { 0xF0, 0x04, 0x01, 0x00, 0x06, 5, 0xF7 };
+
+    struct Case
+    {
+        const char* what;
+        Bytes sentBefore;   // by anyone, on channel 1 unless it says otherwise
+        bool forgotten;
+        Select select;
+        bool selects;
+    };
+
+    const Case cases[] = {
+        { "the last select named the bank", { { 0xB0, 0, 0 }, { 0xB0, 32, 2 } }, false, Select::whenElsewhere, false },
+        { "another bank selected since", { { 0xB0, 0, 0 }, { 0xB0, 32, 2 }, { 0xB0, 0, 0 }, { 0xB0, 32, 1 } }, false, Select::whenElsewhere, true },
+        { "a bank above H selected since", { { 0xB0, 0, 0 }, { 0xB0, 32, 2 }, { 0xB0, 32, 9 } }, false, Select::whenElsewhere, true },
+        { "the bank selected on another channel", { { 0xB1, 0, 0 }, { 0xB1, 32, 2 } }, false, Select::whenElsewhere, true },
+        { "the bank forgotten since (the synthesizer selected one itself)", { { 0xB0, 0, 0 }, { 0xB0, 32, 2 } }, true, Select::whenElsewhere, true },
+        { "always", { { 0xB0, 0, 0 }, { 0xB0, 32, 2 } }, false, Select::always, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ports.Send_CC (1, 32, 0);
+
+        for (const auto& message : c.sentBefore)
+            ports.sendShort (message.data(), (int) message.size(), MidiOutputPort::now());
+
+        // Once all of them have left.
+        auto left = c.sentBefore;
+        left.insert (left.begin(), { 0xB0, 32, 0 });
+        ASSERT_EQ (sentBefore (ports, device), left);
+
+        if (c.forgotten)
+            ports.forgetSynthesizerBank();
+
+        ports.sendToBank (1, 2, c.select, request.data(), (int) request.size());
+        Bytes expected;
+
+        if (c.selects)
+        {
+            expected.push_back ({ 0xB0, 0, 0 });
+            expected.push_back ({ 0xB0, 32, 2 });
+        }
+
+        expected.push_back (request);
+        EXPECT_EQ (sentBefore (ports, device), expected);
+        EXPECT_EQ (ports.synthesizerBank (1), 2);
+        EXPECT_EQ (ports.synthesizerBank (2), -1);
+    }
+}
+
+TEST_F (MidiPortsControl, eachMessageSentIsTakenForOneEchoAtMostInTheOrderOfItsKindUntilTheSynthesizerSendsItsOwn)
+{
+    auto& device = openOutput ("Synth");
+    const uint8_t volume[] = { 0xB0, 7, 100 };
+    const uint8_t louder[] = { 0xB0, 7, 101 };
+    const uint8_t cutoff[] = { 0xB0, 19, 100 };
+    const uint8_t clock[] = { 0xF8 };
+
+    for (const auto* message : { volume, cutoff, volume, louder })
+        ports.sendShort (message, 3, MidiOutputPort::now());
+
+    ports.sendShort (clock, 1, MidiOutputPort::now());
+    sentBefore (ports, device);
+
+    // The volume's echoes come back in the order the values left; the
+    // cutoff, another kind, is not held up by them.
+    EXPECT_FALSE (ports.isEchoOfSent (clock, 1));
+    EXPECT_TRUE (ports.isEchoOfSent (cutoff, 3));
+    EXPECT_TRUE (ports.isEchoOfSent (volume, 3));
+    EXPECT_TRUE (ports.isEchoOfSent (volume, 3));
+    EXPECT_TRUE (ports.isEchoOfSent (louder, 3));
+    EXPECT_FALSE (ports.isEchoOfSent (volume, 3));
+    EXPECT_FALSE (ports.isEchoOfSent (cutoff, 3));
+
+    // A volume that is not the next echo is the synthesizer's own: its knob
+    // moving back to the value sent afterwards is its own too.
+    for (const auto* message : { volume, louder })
+        ports.sendShort (message, 3, MidiOutputPort::now());
+
+    sentBefore (ports, device);
+    EXPECT_FALSE (ports.isEchoOfSent (louder, 3));
+    EXPECT_FALSE (ports.isEchoOfSent (volume, 3));
+    EXPECT_FALSE (ports.isEchoOfSent (louder, 3));
+}
+
 TEST_F (MidiPortsControl, withNoOutputOpenNothingIsSent)
 {
     auto& device = openOutput ("Synth");

@@ -1,5 +1,6 @@
 #include "support/ConnectedState.h"
 #include "support/SimulatedSynth.h"
+#include "support/StoppedClock.h"
 #include "support/TransferEnd.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 using quillo::test::ConnectedState;
 using quillo::test::transferEndMessages;
 using quillo::test::SimulatedSynth;
+using quillo::test::StoppedClock;
 using Bytes = quillo::test::SynthPortsFixture::Bytes;
 
 namespace
@@ -230,8 +232,9 @@ TEST_F (SysExDialogue, receivingAllBanksFromHEndsWithH)
     EXPECT_EQ (state.selectedBank.load(), 0);
 }
 
-TEST_F (SysExDialogue, theAnswerToACancelledReceiveIsDropped)
+TEST_F (SysExDialogue, theAnswerToACancelledReceiveIsDroppedWithinTheAnswerTime)
 {
+    state.transferRun->setClock (&StoppedClock::now);
     state.selectedBank.store (4);
     startBankReceive (1, MidiCntrState::receiveOneBankMode);
     state.MIDIExclRec (storedDump (0));
@@ -252,8 +255,38 @@ TEST_F (SysExDialogue, theAnswerToACancelledReceiveIsDropped)
     EXPECT_EQ (connected.takeCodes(), juce::Array<uint32_t> { code (MidiCntrState::UPD_SYSEX_RECEIVED) });
     EXPECT_TRUE (connected.takeSent().empty());
 
-    // Only that one answer: the next stored program is a single one again.
+    // A copy of it within the answer time is dropped too; after that, the
+    // next stored program is a single one again.
+    state.MIDIExclRec (storedDump (1));
+    EXPECT_EQ (state.banks[4]->bankData, bankE);
+    StoppedClock::advance (TransferRun::answerBoundMs + 1.0);
     state.MIDIExclRec (storedDump (1));
     EXPECT_EQ (SimulatedSynth::toRecord (state.banks[4]->getSlotRecord (1)), SimulatedSynth::testProgram (5, 1));
     EXPECT_TRUE (connected.takeCodes().contains (code (MidiCntrState::UPD_PROGRAM_STORED)));
+}
+
+TEST_F (SysExDialogue, answersAreMatchedToRequestsInTheOrderTheyLeft)
+{
+    // A cancelled request for B:001, the next receive's request for it, and
+    // the synthesizer selecting bank D itself before either is answered.
+    startBankReceive (1, MidiCntrState::receiveOneBankMode);
+    state.transferRun->cancel();
+    startBankReceive (1, MidiCntrState::receiveOneBankMode);
+    state.handleIncomingMidiMessage (nullptr, juce::MidiMessage::controllerEvent (1, 32, 3));
+    connected.takeSent();
+    const Bytes askedAgain { { 0xB0, 0, 0 }, { 0xB0, 32, 1 }, { 0xF0, 0x04, 0x01, 0x00, 0x06, 0, 0xF7 } };
+
+    // The cancelled request's answer: dropped, and B:001 asked for again,
+    // as it may have been the receive's own.
+    state.MIDIExclRec (storedDump (0, 5));
+    EXPECT_EQ (connected.takeSent(), askedAgain);
+
+    // The receive's first request, answered perhaps from D: dropped.
+    state.MIDIExclRec (storedDump (0, 3));
+    EXPECT_TRUE (connected.takeSent().empty());
+
+    // The answer to the request sent again is the receive's step.
+    state.MIDIExclRec (storedDump (0, 1));
+    EXPECT_EQ (SimulatedSynth::toRecord (state.banks[1]->getSlotRecord (0)), SimulatedSynth::testProgram (1, 0));
+    EXPECT_EQ (connected.takeSent(), (Bytes { { 0xF0, 0x04, 0x01, 0x00, 0x06, 1, 0xF7 } }));
 }

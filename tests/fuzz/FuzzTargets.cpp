@@ -6,6 +6,7 @@
 #include "engine/MidiCntrState.h"
 #include "engine/PluginProcessor.h"
 #include "engine/StateChunks.h"
+#include "support/StoppedClock.h"
 #include "support/VirtualMidiPorts.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -211,10 +212,17 @@ protected:
     {
         state.InitializeMe();
         pristine.take (state);
+        state.transferRun->setClock (&Clock::now);
 
         toSynthesizer = &ports.devices.addOutput (synthesizerName);
         state.midiPorts->updateDeviceList (false);
+        openOutput();
+    }
 
+    // Opened afresh for every input, so that nothing an earlier input sent
+    // is still awaited as an echo.
+    void openOutput()
+    {
         for (int i = 0; i < state.midiPorts->outputs.size(); ++i)
             if (state.midiPorts->outputs[i]->name == synthesizerName)
                 state.open_Device (false, i);
@@ -229,6 +237,10 @@ protected:
     void resetState (int bank, bool pluginSelected = false)
     {
         collect();
+
+        // No answer an earlier input asked for is owed any more.
+        Clock::advance (TransferRun::answerBoundMs + 1.0);
+        openOutput();
         pristine.restore (state);
         state.sysexBuffer.clearQuick();
         state.parkedWord = 0;
@@ -346,10 +358,24 @@ protected:
 
             noteBank (selectedBankOf (message));
         }
+        else if (message.isProgramChange() && state.transferRun->isActive() && MidiCntrState::isValidBank (state.selectedBank.load()))
+        {
+            // The synthesizer's own program change selects that program of
+            // the bank shown, which stands at the run's end like any other
+            // selection.
+            bankSelectedDuringRun = true;
+        }
 
+        Clock::advance (wireMs (message.getRawDataSize()));
         state.handleIncomingMidiMessage (nullptr, message);
         collect();
     }
+
+    // The time a message takes on a MIDI wire: ten bits a byte at 31,250 baud.
+    static double wireMs (size_t numBytes) noexcept { return (double) numBytes * 10.0 / 31.25; }
+
+    // When a message from the synthesizer sent now reaches the plug-in.
+    static double arrivalMs (int numBytes) noexcept { return Clock::now() + wireMs ((size_t) numBytes); }
 
     // As the input reads it: a data byte's top bit is dropped.
     static bool isBankSelect (const juce::MidiMessage& message) noexcept
@@ -386,11 +412,15 @@ protected:
         auto* entry = state.midiPorts->outputs[state.midiPorts->outputIndex.load()].get();
         auto* port = entry != nullptr ? entry->output.get() : nullptr;
         const auto giveUpAt = juce::Time::getMillisecondCounter() + 10000;
+        size_t bytesSent = 0;
 
         for (;;)
         {
             for (const auto& message : toSynthesizer->takeReceived())
+            {
                 sentToSynthesizer (message.bytes);
+                bytesSent += message.bytes.size();
+            }
 
             if (port == nullptr || port->getNumWaiting() == 0)
                 break;
@@ -403,7 +433,13 @@ protected:
         }
 
         for (const auto& message : toSynthesizer->takeReceived())
+        {
             sentToSynthesizer (message.bytes);
+            bytesSent += message.bytes.size();
+        }
+
+        // What left during one call was stamped with the time of that call.
+        Clock::advance (wireMs (bytesSent));
     }
 
     // One message that left the output, in the order they left.
@@ -412,8 +448,15 @@ protected:
         if (isBankSelect (bytes))
             noteBank (bytes[2]);
         else if (isStoredProgramRequest (bytes))
+        {
             lastRequestedProgram = bytes[5];
+            lastRequestAtMs = Clock::now();
+        }
     }
+
+    // The target's time, which the transfer's answers are timed by: it runs
+    // on by what crosses either wire and by the run's ticks, never by itself.
+    using Clock = quillo::test::StoppedClock;
 
     static constexpr const char* synthesizerName = "Synthesizer";
 
@@ -430,8 +473,9 @@ private:
     void handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message) override { handIn (message); }
 
     // Ends the run the input left going, as CANCEL does. A receive leaves
-    // its last request unanswered; its answer, when it comes, belongs to no
-    // run and changes no program.
+    // its last request unanswered; its answer, when it comes within the
+    // answer time, belongs to no run and changes no program (later it would
+    // be a single stored program like any other).
     void endRun()
     {
         if (! state.transferRun->isActive())
@@ -441,7 +485,7 @@ private:
         collect();
         checkRunEnded();
 
-        if (lastRequestedProgram < 0)
+        if (lastRequestedProgram < 0 || arrivalMs (AutoBank::storedProgramDumpSize) - lastRequestAtMs > TransferRun::answerBoundMs)
             return;
 
         const auto before = slotsOf (lastRequestedProgram);
@@ -451,6 +495,7 @@ private:
 
     int banksOfTheInput = 0;         // bit n: bank n may have taken programs
     int lastRequestedProgram = -1;   // of the run under way, as it left the output
+    double lastRequestAtMs = 0.0;
 };
 
 //==============================================================================
@@ -645,18 +690,24 @@ private:
 //      read the plug-in's bank selects that reached it: requests and dumps
 //      behind them it reads on the new bank
 //   5  it selects program n
-//   6  n + 1 ticks of the run's pacing
+//   6  n + 1 ticks of the run's pacing, 100 ms each
 //   7  a channel message: status 0x80 + n mod 0x70, its data bytes from the
 //      next two (a bank select among them is the synthesizer's own, as in 4)
 // The input ends as CANCEL, and the synthesizer then reads and answers what
-// is left.
+// is left. Time is the target's own (EngineTarget::Clock): it passes by the
+// ticks and by what crosses either wire. The synthesizer answers each
+// request within the answer time or never, but for the one a receive waits
+// for, which it may answer however late.
 //
-// What must hold, judged by what crossed the wire both ways:
+// What must hold, judged by what crossed the wire both ways and when:
 // - a slot of the plug-in holds the program it started with or one the
-//   synthesizer sent from the same slot of the same bank, and the answer to
-//   a request of a cancelled run changes no program;
-// - a program sent unasked fills its slot of the synthesizer's bank when the
-//   last bank select on either wire named the bank the synthesizer is on;
+//   synthesizer sent from the same slot of the same bank;
+// - a stored program of a number a request asked for within the answer time
+//   before it came, or that the receive under way waits for, is the run's
+//   step, stored into the run's bank alone, or changes no program; the
+//   answer to a request of a cancelled run is no step;
+// - any other program sent unasked fills its slot of the synthesizer's bank
+//   when the last bank select on either wire named the bank it is on;
 // - a transmit sends its banks' programs in order, each the plug-in's program
 //   of that slot, and each lands in the bank it was sent for, unless the
 //   synthesizer moved itself after the plug-in sent it and before it read it;
@@ -742,6 +793,14 @@ private:
         int movesKnown = 0;   // the synthesizer's own moves handed to the plug-in before it left
         int run = -1;              // the run under way when it left
         int bank = -1;             // a transmitted dump: the bank it was sent for
+        int request = -1;          // a request: its index in requests
+    };
+
+    // A request that left, when it left.
+    struct Request
+    {
+        double atMs;
+        int program;
     };
 
     // An answer the synthesizer has read the request for and not yet sent.
@@ -751,6 +810,7 @@ private:
         int program;
         int held;    // index in programs
         int run;     // the run that asked
+        int request; // index in requests
     };
 
     enum class RunKind { none, receive, transmit };
@@ -863,6 +923,8 @@ private:
 
         runKind = RunKind::none;
         runCancelled.clear();
+        requests.clear();
+        runRequest = -1;
         numDumps = 0;
     }
 
@@ -873,6 +935,15 @@ private:
 
         if (isBankSelect (bytes))
             lastBankNamed = bytes[2];
+
+        if (isStoredProgramRequest (bytes))
+        {
+            sent.request = (int) requests.size();
+            requests.push_back ({ Clock::now(), bytes[5] });
+
+            if (runKind == RunKind::receive)
+                runRequest = sent.request;
+        }
 
         if (bytes.size() == (size_t) AutoBank::storedProgramDumpSize && bytes[0] == 0xF0 && bytes[4] == AutoBank::storedProgramDumpCommand)
         {
@@ -924,7 +995,7 @@ private:
         if (bytes[4] == AutoBank::storedProgramRequestCommand && bytes.size() == 7)
         {
             const int program = bytes[5];
-            outbox.push_back ({ synthesizerBank, program, memory[(size_t) synthesizerBank][(size_t) program], sent.run });
+            outbox.push_back ({ synthesizerBank, program, memory[(size_t) synthesizerBank][(size_t) program], sent.run, sent.request });
         }
         else if (bytes[4] == AutoBank::storedProgramDumpCommand && bytes.size() == (size_t) AutoBank::storedProgramDumpSize)
         {
@@ -954,26 +1025,31 @@ private:
 
     void readAll() { read ((int) unread.size()); }
 
-    // False when there was nothing to answer.
+    // False when there was nothing to answer. The synthesizer answers in
+    // order, and each request within the answer time or never (it was busy,
+    // or never heard it): only the one a receive waits for may be answered
+    // however late, as the plug-in waits for it until CANCEL.
     bool answerOne()
     {
-        while (outbox.empty() && ! unread.empty())
-            readOne();
+        for (;;)
+        {
+            while (outbox.empty() && ! unread.empty())
+                readOne();
 
-        if (outbox.empty())
-            return false;
+            if (outbox.empty())
+                return false;
 
-        const auto answer = outbox.front();
-        outbox.pop_front();
-        const bool toCancelledRun = answer.run >= 0 && runCancelled[(size_t) answer.run];
-        const auto before = slotsOf (answer.program);
-        send (answer.bank, answer.program, answer.held);
+            const auto answer = outbox.front();
+            outbox.pop_front();
 
-        if (toCancelledRun)
-            check (slotsOf (answer.program) == before, "the answer to a cancelled run's request changes no program");
-
-        afterCall (Call::answer);
-        return true;
+            if (answer.request == runRequest
+                || arrivalMs (AutoBank::storedProgramDumpSize) - requests[(size_t) answer.request].atMs <= TransferRun::answerBoundMs)
+            {
+                send (answer.bank, answer.program, answer.held, answer.run >= 0 && runCancelled[(size_t) answer.run]);
+                afterCall (Call::answer);
+                return true;
+            }
+        }
     }
 
     void answer (int count)
@@ -983,13 +1059,57 @@ private:
         }
     }
 
+    // Whether a stored program of program arriving now answers a request:
+    // one for its number left within the answer time, or it is the one the
+    // receive under way waits for. It is then the run's step or dropped;
+    // else nothing is owed and it is stored as a single program.
+    bool owedAnswer (int program) const
+    {
+        if (runRequest >= 0 && requests[(size_t) runRequest].program == program)
+            return true;
+
+        const auto arrival = arrivalMs (AutoBank::storedProgramDumpSize);
+
+        // The newest first: they left in the order of time.
+        for (auto request = requests.rbegin(); request != requests.rend() && arrival - request->atMs <= TransferRun::answerBoundMs; ++request)
+            if (request->program == program)
+                return true;
+
+        return false;
+    }
+
     // The synthesizer sends the program it holds in slot program of bank.
-    void send (int bank, int program, int held)
+    // True when the plug-in took it for an answer. A step stores it into the
+    // run's bank alone; a dropped one changes no program, and one answering
+    // a cancelled run's request is never a step.
+    bool send (int bank, int program, int held, bool toCancelledRun)
     {
         ++numDumps;
         sentFrom[(size_t) bank][(size_t) program].push_back (held);
+        const bool owed = owedAnswer (program);
+        const auto before = slotsOf (program);
+        const auto progressBefore = state.transferRun->getProgress();
+        const int runBank = state.timedBank.load();
         handIn (storedProgramDump (program, programs[(size_t) held]));
         checkOrigins (program);
+
+        if (! owed)
+            return false;
+
+        const auto progress = state.transferRun->getProgress();
+        const bool step = runKind == RunKind::receive && progressBefore.active
+                          && (! progress.active || progress.lastBank != progressBefore.lastBank || progress.lastProgram != progressBefore.lastProgram);
+        check (! (step && toCancelledRun), "the answer to a cancelled run's request is no step of a run");
+        const auto after = slotsOf (program);
+
+        for (int b = 0; b < numBanks; ++b)
+            if (! (step && b == runBank) && after[(size_t) b] != before[(size_t) b])
+            {
+                std::fprintf (stderr, "bank %d program %d\n", b, program);
+                fail ("a stored program that answers a request is the run's step or changes no program");
+            }
+
+        return true;
     }
 
     void sendUnasked (int program)
@@ -1004,12 +1124,13 @@ private:
         memory[(size_t) synthesizerBank][(size_t) program] = held;
         const bool bankKnown = lastBankNamed == synthesizerBank;
 
-        if (! bankKnown)
+        // Taken for an answer, it is dropped: the plug-in knowingly keeps
+        // what it had.
+        if (send (synthesizerBank, program, held, false) || ! bankKnown)
+        {
             mayDiffer[(size_t) synthesizerBank][(size_t) program] = true;
-
-        send (synthesizerBank, program, held);
-
-        if (bankKnown)
+        }
+        else
         {
             const juce::ScopedLock lock (state.programDataLock);
             check (std::memcmp (plugInSlot (synthesizerBank, program), programs[(size_t) held].slot.data(), AutoBank::slotBytes) == 0,
@@ -1103,7 +1224,10 @@ private:
     void tick (int count)
     {
         for (int i = 0; i < count; ++i)
+        {
+            Clock::advance (TransferRun::transmitTickMs);
             state.transferRun->timerCallback();
+        }
 
         collect();
         afterCall (Call::ticks);
@@ -1140,6 +1264,7 @@ private:
         const bool byItself = (call == Call::answer && runKind == RunKind::receive) || (call == Call::ticks && runKind == RunKind::transmit);
         check (call == Call::cancel || byItself, "a run ends only by its last answer, its last tick or CANCEL");
         runKind = RunKind::none;
+        runRequest = -1;
         checkRunEnded();
         readAll();
 
@@ -1213,6 +1338,8 @@ private:
     // The runs the input started; the last is the one under way, if any.
     RunKind runKind = RunKind::none;
     std::vector<bool> runCancelled;
+    std::vector<Request> requests;     // every request that left, in order
+    int runRequest = -1;               // the last request of the receive under way, which it waits for
     int firstRunBank = 0;
     int lastRunBank = 0;
     int transmitBank = 0;              // the bank and program the transmit under way sends next

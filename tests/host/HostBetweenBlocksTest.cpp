@@ -216,4 +216,28 @@ TEST_P (BetweenBlocks, aProgramHandedOverByAParameterFlushIsSelectedWithoutABloc
     EXPECT_TRUE (host->valueText (programParameter).startsWith ("D:012"));
 }
 
+TEST_P (BetweenBlocks, theSynthesizersEchoOfTheHostsOwnValuesIsReportedAsNothing)
+{
+    // A synthesizer with MIDI echo on (or a merge in the interface) sends
+    // back what the plug-in sent it: here the pair for the host's own
+    // Filter Cutoff and a selection of C:006.
+    startProcessing();
+    const Bytes sent[] = { { { 0xB0, 19, 100 }, { 0xB0, 51, 0 } }, selection (2, 5) };
+    host->process ({ { 15, 200.0 / 255.0 } });
+    ASSERT_EQ (receiveThrough (sent[0]), sent[0]);
+    host->process ({ { bankParameter, 2.0 / 6.0 }, { programParameter, 5.0 / 127.0 } });
+    ASSERT_EQ (receiveThrough (sent[1]), sent[1]);
+    const auto shown = host->valueText (programParameter);
+
+    for (const auto& messages : sent)
+        for (const auto& message : messages)
+            rig.send (message);
+
+    // The musician then turns Filter Res: that alone reaches the host.
+    for (const auto& edit : synthesizerSends ({ { 0xB0, 21, 30 }, { 0xB0, 53, 0 } }))
+        EXPECT_EQ (edit.id, 16u) << "the host was told of parameter " << edit.id;
+
+    EXPECT_EQ (host->valueText (programParameter), shown);
+}
+
 INSTANTIATE_TEST_SUITE_P (BothBuilds, BetweenBlocks, ::testing::ValuesIn (quillo::host::bothRigs), quillo::host::rigLabel);

@@ -307,6 +307,22 @@ bool SimulatedSynth::waitUntilIdle (int timeoutMs) const
     return toPluginDevice.waitUntilDelivered ((int) std::max (0.0, deadline - nowMs()));
 }
 
+bool SimulatedSynth::waitUntilSentWhatIsDue (int timeoutMs) const
+{
+    const auto deadline = nowMs() + timeoutMs;
+
+    {
+        std::unique_lock<std::mutex> lock (mutex);
+        const auto dueBy = nowMs();
+
+        if (! stateChanged.wait_for (lock, msFromNowUntil (deadline),
+                                     [&] { return (outbox.empty() || outbox.begin()->first > dueBy) && ! transmitting; }))
+            return false;
+    }
+
+    return toPluginDevice.waitUntilDelivered ((int) std::max (0.0, deadline - nowMs()));
+}
+
 std::vector<DeliveredMidi> SimulatedSynth::getSent() const
 {
     const std::lock_guard<std::mutex> lock (mutex);
@@ -317,6 +333,40 @@ void SimulatedSynth::clearSent()
 {
     const std::lock_guard<std::mutex> lock (mutex);
     sent.clear();
+}
+
+void SimulatedSynth::selectBankUnheard (int bank)
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+
+    if (bank >= 0 && bank < numBanks)
+        state->selectedBank = bank;
+
+    stateChanged.notify_all();
+}
+
+void SimulatedSynth::switchOff()
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    switchedOff = true;
+    outbox.clear();
+    stateChanged.notify_all();
+}
+
+void SimulatedSynth::switchOn()
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    switchedOff = false;
+    state->selectedBank = 0;
+    state->selectedProgram = 0;
+    state->editBuffer = state->banks[0][0];
+
+    // The parser starts afresh: nothing it half read survives.
+    runningStatus = 0;
+    numPendingData = 0;
+    inSysEx = false;
+    sysExBuffer.clear();
+    stateChanged.notify_all();
 }
 
 void SimulatedSynth::releaseAnswers()
@@ -444,10 +494,10 @@ void SimulatedSynth::sendEditBufferDump()
     queue (editBufferDumpTransmission (false), nowMs());
 }
 
-void SimulatedSynth::sendStoredProgramDump (int program)
+void SimulatedSynth::sendStoredProgramDump (int program, double afterMs)
 {
     const std::lock_guard<std::mutex> lock (mutex);
-    queue (storedProgramDumpTransmission (program, false), nowMs());
+    queue (storedProgramDumpTransmission (program, false), nowMs() + afterMs);
 }
 
 void SimulatedSynth::sendRaw (const std::vector<uint8_t>& bytes)
@@ -557,8 +607,14 @@ void SimulatedSynth::receive (const uint8_t* bytes, size_t numBytes)
 {
     const std::lock_guard<std::mutex> lock (mutex);
 
-    for (size_t i = 0; i < numBytes; ++i)
-        receiveByte (bytes[i]);
+    if (! switchedOff)
+    {
+        if (faults.echo && numBytes > 0)
+            queue ({ { std::vector<uint8_t> (bytes, bytes + numBytes) } }, nowMs());
+
+        for (size_t i = 0; i < numBytes; ++i)
+            receiveByte (bytes[i]);
+    }
 
     ++state->counts.messagesHandled;
     stateChanged.notify_all();
@@ -778,8 +834,14 @@ SimulatedSynth::Transmission SimulatedSynth::makeSysExTransmission (std::vector<
 void SimulatedSynth::queue (Transmission transmission, double dueMs)
 {
     // Called under the lock.
-    if (stopping)
+    if (stopping || switchedOff)
         return;
+
+    if (transmission.isAnswer && faults.answersTwice)
+    {
+        const auto deliveries = transmission.deliveries;
+        transmission.deliveries.insert (transmission.deliveries.end(), deliveries.begin(), deliveries.end());
+    }
 
     outbox.emplace (dueMs, std::move (transmission));
     transmitterWake.notify_all();
@@ -812,11 +874,13 @@ void SimulatedSynth::transmitLoop()
 
         for (auto& delivery : transmission.deliveries)
         {
-            if (faults.pacedAtWireRate)
+            if (faults.pacedAtWireRate || faults.echo)
             {
                 // A message reaches the far end when its last byte has crossed
                 // the wire; the parts of one transmission follow back to back.
-                const double startMs = first ? std::max (nowMs(), wireFreeAtMs) : wireFreeAtMs;
+                // The wire takes it from when it was due, so a thread that
+                // wakes late does not slow the wire down.
+                const double startMs = first ? std::max (due, wireFreeAtMs) : wireFreeAtMs;
                 const double endMs = startMs + (double) delivery.size() * wireMsPerByte;
                 while (! stopping && nowMs() < endMs)
                     transmitterWake.wait_for (lock, msFromNowUntil (endMs));

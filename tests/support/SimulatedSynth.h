@@ -234,6 +234,16 @@ public:
         // crossed the wire, counting from when the wire was free again after
         // the previous one, at wireMsPerByte.
         bool pacedAtWireRate = false;
+
+        // MIDI echo (or soft thru, or a merge in the interface): every
+        // delivery it reads from the plug-in goes back out on its MIDI out
+        // as it came, before anything that delivery makes it send, and at
+        // the wire's pace (whatever pacedAtWireRate says), as a real wire
+        // carries it.
+        bool echo = false;
+
+        // A routing that hands each answer over twice, back to back.
+        bool answersTwice = false;
     };
 
     // --- Life -------------------------------------------------------------------
@@ -274,6 +284,17 @@ public:
     void setDeviceId (int deviceId);
     void setFaults (const Faults& faults);
 
+    // The musician changes bank on it with its transmission off, or with its
+    // MIDI out not connected: it moves to the bank and sends nothing.
+    void selectBankUnheard (int bank);
+
+    // Switched off it reads nothing (deliveries are still counted as
+    // handled) and sends nothing: what it was about to send is lost.
+    // Switched on again it wakes on bank A, program 1 in its edit buffer,
+    // and says nothing.
+    void switchOff();
+    void switchOn();
+
     // Answers still waiting out answerDelayMs leave now, in the order they
     // were asked for. With a long delay a test lets the synthesizer answer
     // one request at a time, each answer taken from its memory as it was when
@@ -306,6 +327,10 @@ public:
     // Nothing left to send, and toPlugin() has handed everything to its ports.
     bool waitUntilIdle (int timeoutMs = 5000) const;
 
+    // The same for everything due by now: answers held back by answerDelayMs
+    // may still wait.
+    bool waitUntilSentWhatIsDue (int timeoutMs = 5000) const;
+
     // Every delivery handed to toPlugin() so far, in order, with its time.
     std::vector<DeliveredMidi> getSent() const;
     void clearSent();
@@ -335,7 +360,10 @@ public:
 
     // What the synthesizer's own dump commands send, unasked.
     void sendEditBufferDump();
-    void sendStoredProgramDump (int program);
+
+    // The dump of the program as it is now in the selected bank; it leaves
+    // afterMs from now.
+    void sendStoredProgramDump (int program, double afterMs = 0.0);
 
     // The bytes as one delivery, never split or delayed (paced if pacing is on).
     void sendRaw (const std::vector<uint8_t>& bytes);
@@ -402,6 +430,7 @@ private:
     std::multimap<double, Transmission> outbox;      // by due time; equal times keep their order
     bool transmitting = false;
     bool stopping = false;
+    bool switchedOff = false;
     double wireFreeAtMs = 0.0;
     std::vector<DeliveredMidi> sent;
 

@@ -438,3 +438,49 @@ TEST_F (SimulatedSynthesizer, delaysOnlyItsAnswers)
     EXPECT_EQ (sent[1].bytes.size(), 149u);
     EXPECT_GE (sent[1].deliveredAtMs, start + 500.0 - 0.05);
 }
+
+TEST_F (SimulatedSynthesizer, echoesWhatItReadsBeforeItsAnswerAndCanAnswerTwice)
+{
+    SimulatedSynth::Faults faults;
+    faults.echo = true;
+    faults.answersTwice = true;
+    synth.setFaults (faults);
+
+    const auto start = MidiOutputPort::now();
+    plugin.send ({ { 0xB0, 0x00, 0x00 }, { 0xB0, 0x20, 0x02 }, storedProgramRequest (9) });
+    ASSERT_TRUE (synth.waitForAnswers (1) && plugin.waitForMessages (5));
+
+    // Each delivery comes back as it went, at the wire's pace, and the
+    // answer, from the bank just selected, twice after them.
+    const auto received = plugin.getReceived();
+    ASSERT_EQ (received.size(), 5u);
+    EXPECT_EQ (received[0].bytes, (Bytes { 0xB0, 0x00, 0x00 }));
+    EXPECT_EQ (received[1].bytes, (Bytes { 0xB0, 0x20, 0x02 }));
+    EXPECT_EQ (received[2].bytes, storedProgramRequest (9));
+    EXPECT_EQ (received[3].bytes, received[4].bytes);
+    EXPECT_EQ (unpack (received[3].bytes, 6), synth.getProgram (2, 9));
+    EXPECT_GE (received[4].deliveredAtMs, start + (3 + 3 + 7 + 2 * 154) * SimulatedSynth::wireMsPerByte - 0.05);
+}
+
+TEST_F (SimulatedSynthesizer, movesUnheardAndWhileOffReadsAndSendsNothing)
+{
+    synth.selectBankUnheard (4);
+    EXPECT_EQ (synth.getSelectedBank(), 4);
+
+    synth.switchOff();
+    plugin.send ({ { 0xB0, 0x20, 0x02 }, storedProgramRequest (9), editBufferRequest });
+    ASSERT_TRUE (synthHasReadAll());
+    synth.sendKnob (32, 200);
+    ASSERT_TRUE (synth.waitUntilIdle());
+    EXPECT_EQ (synth.getSelectedBank(), 4);
+    EXPECT_EQ (synth.getCounts().answersSent, 0);
+    EXPECT_TRUE (synth.getSent().empty());
+
+    // It wakes on bank A with its first program, and says nothing.
+    synth.switchOn();
+    EXPECT_EQ (synth.getSelectedBank(), 0);
+    EXPECT_EQ (synth.getEditBuffer(), synth.getProgram (0, 0));
+    plugin.send (storedProgramRequest (9));
+    ASSERT_TRUE (synth.waitForAnswers (1) && plugin.waitForMessages (1));
+    EXPECT_EQ (unpack (plugin.getReceived()[0].bytes, 6), synth.getProgram (0, 9));
+}
