@@ -119,8 +119,11 @@ public:
     // The device directory this control lists and opens devices through.
     MidiPortLayer& getPortLayer() const noexcept { return ports; }
 
-    // The framework's millisecond counter, the time stamp of an immediate send.
-    static double nowMs() noexcept { return (double) juce::Time::getMillisecondCounter(); }
+    // The time stamp of an immediate send: the output's own clock, so that
+    // messages queued one after another leave in that order whichever road
+    // they take (a whole-millisecond stamp is up to a millisecond behind a
+    // send stamped by the output's clock just before, and overtook it).
+    static double nowMs() noexcept { return MidiOutputPort::now(); }
 
     // Fields. The indices, lists and names are the message thread's.
     std::atomic<int> outputIndex { -1 };
