@@ -282,7 +282,7 @@ void MainComp::ZelLabAct (int lcdZone)
         if (choice.program >= 0)
             state.selectedProgram.store (choice.program);
         else
-            state.selectedBank.store (choice.bank);
+            state.selectBank (choice.bank);
 
         state.PROGRAM_MESSAGE (state.selectedBank.load(), state.selectedProgram.load(), true, true);
     }

@@ -537,12 +537,18 @@ public:
     // while it ran, whatever bank they named.
     std::atomic<uint32_t> bankSelections { 0 };
 
+    // The bank of the newest of those selections, written before it is
+    // counted: a transfer that finds the count changed after its own store
+    // puts back this one rather than what it replaced, which may be older.
+    std::atomic<int> othersSelectedBank { 0 };
+
     // Any thread, the audio thread included. A selection of bank by the
     // panel, the host, the synthesizer or a restore: counted before it is
     // stored, so that a transfer that sees the count unchanged after its own
     // store knows that nobody else's came between.
     void selectBank (int bank) noexcept
     {
+        othersSelectedBank.store (bank);
         bankSelections.fetch_add (1);
         selectedBank.store (bank);
     }

@@ -262,8 +262,11 @@ void TransferRun::showBank (int bank)
 {
     // A selection made by someone else meanwhile stands, to the end, even one
     // of the run's own bank. Selections count before they store, so a count
-    // unchanged after the run's store means none came between; one that came
-    // between and stored what the run replaced gets it back.
+    // unchanged after the run's store means none came between. One that came
+    // between may have stored before the run (what the run replaced) or be
+    // about to store: either way the newest of them is the one to stand, and
+    // it is put back only while the run's own bank is still there, so a
+    // selection that stored after the run is never overwritten.
     if (othersSelected)
         return;
 
@@ -275,7 +278,7 @@ void TransferRun::showBank (int bank)
             return;
 
         auto mine = bank;
-        state.selectedBank.compare_exchange_strong (mine, shown);
+        state.selectedBank.compare_exchange_strong (mine, state.othersSelectedBank.load());
     }
 
     othersSelected = true;
