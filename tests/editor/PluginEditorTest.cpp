@@ -235,7 +235,9 @@ TEST_P (FirstWindowSkin, startsDecodingTheFullSkinOnlyWhereItsFirstPaintMayNeedI
     EXPECT_EQ (panel.skinImage.isValid(), c.fullSkinStarted);
 
     if (c.fullSkinStarted)
+    {
         EXPECT_EQ (panel.skinImage.getPixelData(), ZelResor::getPicture (Artwork::panelSkin).getPixelData());
+    }
 
     processor.editorBeingDeleted (editor.get());
 }
