@@ -46,6 +46,9 @@ void MIDI_PORTS_Control::refreshSendTarget()
 
     if (sendTarget.get() != target)
     {
+        if (target != nullptr)
+            target->setEchoClock (echoClock);
+
         sendTarget.replace (target);
 
         // Another output may lead to another synthesizer, or to none.
@@ -221,11 +224,24 @@ int MIDI_PORTS_Control::synthesizerBank (int channel) const noexcept
     return bank;
 }
 
-bool MIDI_PORTS_Control::isEchoOfSent (const uint8_t* bytes, int numBytes) noexcept
+MidiOutputPort::EchoMatch MIDI_PORTS_Control::echoOfSent (const uint8_t* bytes, int numBytes) noexcept
 {
-    bool echo = false;
+    MidiOutputPort::EchoMatch echo;
     sendTarget.withTarget ([&] (MidiOutputPort& output) { echo = output.takeEcho (bytes, numBytes); });
     return echo;
+}
+
+bool MIDI_PORTS_Control::echoHasCome (uint64_t delivered) noexcept
+{
+    bool come = false;
+    sendTarget.withTarget ([&] (MidiOutputPort& output) { come = output.echoHasCome (delivered); });
+    return come;
+}
+
+void MIDI_PORTS_Control::setEchoClock (MidiOutputPort::Clock clock) noexcept
+{
+    echoClock = clock;
+    sendTarget.withTarget ([clock] (MidiOutputPort& output) { output.setEchoClock (clock); });
 }
 
 void MIDI_PORTS_Control::sendToBank (int channel, int bank, MidiOutputPort::BankSelect bankSelect, const juce::MemoryBlock& message)

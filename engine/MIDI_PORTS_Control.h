@@ -107,9 +107,17 @@ public:
 
     // The MIDI input thread; never blocks or allocates. Whether a complete
     // message from the synthesizer is the echo of one the open output sent
-    // (MidiOutputPort::takeEcho): it is then taken as such, and is nothing
-    // the synthesizer did.
-    bool isEchoOfSent (const uint8_t* bytes, int numBytes) noexcept;
+    // (MidiOutputPort::takeEcho): it is then taken as such. Echo::none with
+    // no output open.
+    MidiOutputPort::EchoMatch echoOfSent (const uint8_t* bytes, int numBytes) noexcept;
+
+    // Any thread; never blocks. Whether the echo of the message the open
+    // output delivered as number delivered has come (MidiOutputPort::echoHasCome).
+    bool echoHasCome (uint64_t delivered) noexcept;
+
+    // Message thread, before anything is sent: the clock the open output and
+    // every output opened later time echoes by (MidiOutputPort::setEchoClock).
+    void setEchoClock (MidiOutputPort::Clock) noexcept;
 
     // Message thread. Waits, for at most timeoutMs, until the output has
     // passed on every message queued so far, so that the last words before
@@ -154,6 +162,7 @@ private:
 
     MidiPortLayer& ports;
     GuardedPointer<MidiOutputPort> sendTarget;
+    MidiOutputPort::Clock echoClock = &MidiOutputPort::now;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MIDI_PORTS_Control)
 };

@@ -673,9 +673,9 @@ private:
     void storeReceivedProgram (const juce::Array<uint8_t>& message);
     std::array<uint8_t, 7> storedProgramRequest (int program) const noexcept;
 
-    // MIDI input thread: a complete message that is the echo of one the
-    // plug-in sent (MIDI_PORTS_Control::isEchoOfSent).
-    bool isEcho (const uint8_t* bytes, int numBytes) noexcept;
+    // MIDI input thread: what a complete message is to what the plug-in
+    // sent (MIDI_PORTS_Control::echoOfSent).
+    MidiOutputPort::EchoMatch echoOf (const uint8_t* bytes, int numBytes) noexcept;
 
     // MIDI input thread: the dump handed on while sysexBuffer takes the next one.
     juce::Array<uint8_t> completeSysEx;

@@ -21,8 +21,25 @@ void MidiCntrState::handleIncomingMidiMessage (juce::MidiInput*, const juce::Mid
     // settings: one of the synthesizer's own that repeats a note the plug-in
     // just played (the note-off of the key both hold) must reach the host,
     // so notes are never taken for echoes.
-    if (status >= 0xA0 && status < 0xF0 && isEcho (bytes, size))
-        return;
+    if (status >= 0xA0 && status < 0xF0)
+    {
+        const auto echo = echoOf (bytes, size);
+
+        // A bank select that repeats one the plug-in has since replaced by
+        // another may be the synthesizer's own, made while the plug-in
+        // waited for an echo that never comes: then the synthesizer is on
+        // that bank, and what it answers of the requests owed may come from
+        // there. Most of the time it is the echo, so the selection shown
+        // stays; the output forgets the bank until the echo of the select
+        // that replaced it shows the synthesizer read that one after it, and
+        // until then the answers owed for other banks are in doubt.
+        if (echo.echo == MidiOutputPort::Echo::maybeOwn && kind == 0xB0 && size > 2 && (bytes[1] & 0x7F) == ControllerMap::bankSelectLsb)
+            transferRun->synthesizerMaySelectBank (bytes[2] & 0x7F, echo.replacedBy);
+
+        if (echo.echo != MidiOutputPort::Echo::none)
+            return;
+    }
+
     const int channel = (status & 0x0F) + 1;
     const uint32_t channelField = (uint32_t) (channel - 1) << 14;
     const int data1 = size > 1 ? bytes[1] & 0x7F : 0;
@@ -260,14 +277,27 @@ void MidiCntrState::reassembleSysEx (const juce::MidiMessage& message)
     completeSysEx.swapWith (sysexBuffer);
     sysexBuffer.clearQuick();
 
-    // The echo of a request or dump the plug-in sent only blinks the MIDI light.
-    if (isEcho (completeSysEx.getRawDataPointer(), completeSysEx.size()))
-        Internal_UpdInt (updateCode (UPD_SYSEX_RECEIVED));
-    else
+    const auto echo = echoOf (completeSysEx.getRawDataPointer(), completeSysEx.size());
+
+    if (echo.echo == MidiOutputPort::Echo::none)
+    {
         MIDIExclRec (completeSysEx);
+        return;
+    }
+
+    // The echo of a request or dump the plug-in sent only blinks the MIDI
+    // light. A stored program that repeats a dump the plug-in sent before
+    // its later SysEx messages may as well be a synthesizer without echo
+    // answering a request for that slot with the program it was just sent:
+    // the answer is then in doubt, and asked for again.
+    Internal_UpdInt (updateCode (UPD_SYSEX_RECEIVED));
+
+    if (echo.echo == MidiOutputPort::Echo::maybeOwn && completeSysEx.size() == AutoBank::storedProgramDumpSize
+        && completeSysEx[4] == AutoBank::storedProgramDumpCommand && AutoBank::isValidSlot (completeSysEx[5]))
+        transferRun->takeStoredProgramInDoubt (completeSysEx[5]);
 }
 
-bool MidiCntrState::isEcho (const uint8_t* bytes, int numBytes) noexcept
+MidiOutputPort::EchoMatch MidiCntrState::echoOf (const uint8_t* bytes, int numBytes) noexcept
 {
-    return midiPorts != nullptr && midiPorts->isEchoOfSent (bytes, numBytes);
+    return midiPorts != nullptr ? midiPorts->echoOfSent (bytes, numBytes) : MidiOutputPort::EchoMatch {};
 }

@@ -288,7 +288,7 @@ void MidiOutputPort::deliverWatched (const uint8_t* bytes, int numBytes)
         return;
     }
 
-    const auto leftAt = now();
+    const auto leftAt = echoClock.load (std::memory_order_relaxed)();
 
     // Remembered before the device has it, so that its echo finds it however
     // soon it comes.
@@ -359,14 +359,19 @@ uint32_t MidiOutputPort::kindOf (const uint8_t* bytes, int numBytes) noexcept
     return (uint32_t) bytes[0] << 8;
 }
 
-bool MidiOutputPort::takeEcho (const uint8_t* bytes, int numBytes) noexcept
+void MidiOutputPort::setEchoClock (Clock clock) noexcept
+{
+    echoClock.store (clock != nullptr ? clock : &MidiOutputPort::now);
+}
+
+MidiOutputPort::EchoMatch MidiOutputPort::takeEcho (const uint8_t* bytes, int numBytes) noexcept
 {
     if (numBytes <= 0 || bytes[0] >= 0xF8)
-        return false;
+        return {};
 
     const auto hash = hashOf (bytes, numBytes);
     const auto kind = kindOf (bytes, numBytes);
-    const auto arrivedAt = now();
+    const auto arrivedAt = echoClock.load (std::memory_order_relaxed)();
 
     // A message older than this cannot be echoed any more, whatever its length.
     constexpr double longestEchoMs = 60000.0;
@@ -399,7 +404,7 @@ bool MidiOutputPort::takeEcho (const uint8_t* bytes, int numBytes) noexcept
         }
 
         if (oldest == nullptr)
-            return false;
+            return {};
 
         if (oldest->hash.load (std::memory_order_relaxed) != hash || oldest->numBytes.load (std::memory_order_relaxed) != numBytes)
         {
@@ -421,20 +426,79 @@ bool MidiOutputPort::takeEcho (const uint8_t* bytes, int numBytes) noexcept
                     record.echoedStamp.store (number);
             }
 
-            return false;
+            return {};
+        }
+
+        // The first message of the same kind delivered after it with other
+        // bytes (another value of the controller, another bank): were this
+        // the synthesizer's own, repeating the older one, it would have
+        // undone the newer one on the synthesizer.
+        uint64_t replacedBy = 0;
+
+        for (uint64_t number = oldestStamp + 1; number <= newest && replacedBy == 0; ++number)
+        {
+            auto& record = delivered[(size_t) (number % echoHistory)];
+
+            if (record.stamp.load (std::memory_order_acquire) != number)
+                break;
+
+            if (record.kind.load (std::memory_order_relaxed) == kind
+                && (record.hash.load (std::memory_order_relaxed) != hash || record.numBytes.load (std::memory_order_relaxed) != numBytes))
+                replacedBy = number;
         }
 
         if (oldest->stamp.load() != oldestStamp)
-            return false;
+            return {};
 
         // Another input thread may take the same message; then look again.
         auto echoed = oldest->echoedStamp.load();
 
         if (echoed != oldestStamp && oldest->echoedStamp.compare_exchange_strong (echoed, oldestStamp))
-            return true;
+        {
+            oldest->matchedStamp.store (oldestStamp);
+
+            if (isBankSelect (kind))
+            {
+                echoOfReplacingSelect (oldestStamp);
+
+                if (replacedBy != 0)
+                {
+                    forgetsOfTheDoubt.store (forgets.fetch_add (1) + 1);
+                    forgottenUntilEchoOf.store (replacedBy);
+                }
+            }
+
+            return { replacedBy != 0 ? Echo::maybeOwn : Echo::echo, replacedBy };
+        }
     }
 
-    return false;
+    return {};
+}
+
+void MidiOutputPort::echoOfReplacingSelect (uint64_t replacing) noexcept
+{
+    auto awaited = replacing;
+
+    if (! forgottenUntilEchoOf.compare_exchange_strong (awaited, 0))
+        return;
+
+    // Known again only when nothing else has forgotten the bank since: the
+    // select last delivered then counts from the forgets after the doubt.
+    // One delivered meanwhile counts from them already.
+    const auto forgetsNow = forgetsOfTheDoubt.load();
+    auto last = deliveredSelect.load();
+
+    if (forgets.load() == forgetsNow && (uint32_t) (last >> 32) + 1 == forgetsNow)
+        deliveredSelect.compare_exchange_strong (last, (uint64_t) forgetsNow << 32 | (last & 0xFFFFFFFFull));
+}
+
+bool MidiOutputPort::echoHasCome (uint64_t number) const noexcept
+{
+    if (number == 0)
+        return false;
+
+    const auto& record = delivered[(size_t) (number % echoHistory)];
+    return record.matchedStamp.load() == number && record.stamp.load() == number;
 }
 
 void MidiOutputPort::releaseQueued() noexcept

@@ -97,6 +97,11 @@ public:
     // millisecond counter.
     static double now() noexcept { return juce::Time::getMillisecondCounterHiRes(); }
 
+    // The clock an echo's time is measured by: now() unless a test sets one
+    // that stands still, before anything is sent.
+    using Clock = double (*)();
+    void setEchoClock (Clock) noexcept;
+
     // Any thread, the audio thread included: no allocation, no lock, no device
     // I/O. Takes messages of 1 to maxInlineBytes bytes; returns false when the
     // message was refused (wrong size, queue full, port closing).
@@ -133,13 +138,49 @@ public:
     // restored): the next message sent to a bank selects it first.
     void forgetBank() noexcept;
 
-    // The input thread (any thread; never blocks or allocates). True when the
-    // message is the echo of one this port delivered: the same bytes as the
-    // oldest message of its kind (the same controller, the program, SysEx...)
-    // still waiting for its echo within its echo time. That message then
-    // counts as echoed, so each matches one echo at most, in the order they
-    // left. Real-time bytes (F8 to FF) are not remembered.
-    bool takeEcho (const uint8_t* bytes, int numBytes) noexcept;
+    // What a message from the synthesizer is to what this port delivered.
+    enum class Echo : uint8_t
+    {
+        none,     // the synthesizer's own
+        echo,     // the echo of a message delivered
+        maybeOwn  // the echo of a message whose kind was delivered since with
+                  // other bytes, or the synthesizer's own repeating it: the
+                  // bytes cannot tell (a bank select the plug-in has since
+                  // replaced by another, which a synthesizer without echo
+                  // can make of its own while the plug-in waits for an echo
+                  // that never comes)
+    };
+
+    struct EchoMatch
+    {
+        Echo echo = Echo::none;
+
+        // With maybeOwn: the number of the first message of its kind
+        // delivered after the one it repeats, with other bytes. Its echo
+        // follows only if this was an echo too (echoHasCome): a
+        // synthesizer's echo returns what it reads in order.
+        uint64_t replacedBy = 0;
+    };
+
+    // The input thread (any thread; never blocks or allocates). An echo
+    // (echo or maybeOwn) has the same bytes as the oldest message of its
+    // kind (the same controller, the program, SysEx...) still waiting for
+    // its echo within its echo time. That message then counts as echoed, so
+    // each matches one echo at most, in the order they left. Real-time bytes
+    // (F8 to FF) are not remembered.
+    //
+    // A bank select that may be the synthesizer's own forgets the bank
+    // (forgetBank), since the synthesizer may be on it; the echo of the
+    // select that replaced it, when it comes, shows the synthesizer read
+    // that one after it, and the bank last delivered is known again, unless
+    // something else forgot it meanwhile.
+    EchoMatch takeEcho (const uint8_t* bytes, int numBytes) noexcept;
+
+    // Any thread; never blocks. Whether the echo of the message delivered
+    // as number delivered has come (takeEcho took it): false when it has not,
+    // when the synthesizer's own message of its kind ended the wait for it,
+    // and once the port no longer remembers it.
+    bool echoHasCome (uint64_t delivered) const noexcept;
 
     // Any thread: messages queued so far that the delivery thread has not sent
     // yet (including those waiting for their due time). A snapshot.
@@ -183,7 +224,8 @@ private:
         std::atomic<int32_t> numBytes { 0 };
         std::atomic<double> leftAtMs { 0.0 };
         std::atomic<double> echoByMs { 0.0 };
-        std::atomic<uint64_t> echoedStamp { 0 };
+        std::atomic<uint64_t> echoedStamp { 0 };   // echoed, or no longer waited for
+        std::atomic<uint64_t> matchedStamp { 0 };  // its echo has come
     };
 
     class DeliveryThread;
@@ -232,6 +274,19 @@ private:
 
     // Delivery thread: when the wire has carried everything delivered so far.
     double wireFreeAtMs = 0.0;
+
+    std::atomic<Clock> echoClock { &MidiOutputPort::now };
+
+    // The input thread: after a bank select that may have been the
+    // synthesizer's own forgot the bank, the number of the select whose echo
+    // shows it was not, and the count of forgets it made.
+    std::atomic<uint64_t> forgottenUntilEchoOf { 0 };
+    std::atomic<uint32_t> forgetsOfTheDoubt { 0 };
+
+    // The input thread: the synthesizer read the select number replacing
+    // after the one it may have repeated of its own.
+    void echoOfReplacingSelect (uint64_t replacing) noexcept;
+    static bool isBankSelect (uint32_t kind) noexcept { return kind >> 12 == 0xB && (kind & 0xFF) == 32; }
 };
 
 // The device directory: lists devices and opens them by identifier.

@@ -107,6 +107,17 @@ void TransferRun::cancel()
 bool TransferRun::takeStoredProgram (int program, const juce::Array<juce::uint8>& message)
 {
     const juce::ScopedLock lock (runLock);
+    return takeAnswer (program, &message);
+}
+
+void TransferRun::takeStoredProgramInDoubt (int program)
+{
+    const juce::ScopedLock lock (runLock);
+    takeAnswer (program, nullptr);
+}
+
+bool TransferRun::takeAnswer (int program, const juce::Array<juce::uint8>* message)
+{
     auto* answered = matchAnswer (program);
 
     if (answered == nullptr)
@@ -116,9 +127,9 @@ bool TransferRun::takeStoredProgram (int program, const juce::Array<juce::uint8>
     answered->owed = false;
     const bool awaited = active && state.bankReceiving.load() && program == requestedProgram;
 
-    if (awaited && firstAnswer && answered->ofActiveRun && ! answered->inDoubt)
+    if (message != nullptr && awaited && firstAnswer && answered->ofActiveRun && ! isInDoubt (*answered))
     {
-        if (state.storeStoredProgram (runBank, program, message))
+        if (state.storeStoredProgram (runBank, program, *message))
             receivedStep (program);
 
         return true;
@@ -143,6 +154,33 @@ void TransferRun::synthesizerSelectedBank()
     // not answered yet.
     for (auto& sent : sentRequests)
         sent.inDoubt = sent.inDoubt || sent.owed;
+}
+
+void TransferRun::synthesizerMaySelectBank (int bank, uint64_t replacedBy)
+{
+    const juce::ScopedLock lock (runLock);
+
+    // A request of that very bank is answered from it either way. One
+    // still waiting for another echo is in doubt for good: which of the two
+    // echoes would clear it cannot be told.
+    for (auto& sent : sentRequests)
+    {
+        if (! sent.owed || sent.bank == bank || sent.inDoubt)
+            continue;
+
+        if (sent.inDoubtUntilEchoOf != 0 && sent.inDoubtUntilEchoOf != replacedBy && isInDoubt (sent))
+            sent.inDoubt = true;
+        else
+            sent.inDoubtUntilEchoOf = replacedBy;
+    }
+}
+
+bool TransferRun::isInDoubt (const SentRequest& sent) const
+{
+    // The synthesizer's echo returns what it reads in order: the answer to a
+    // request comes after the echo of a select it read before the request.
+    return sent.inDoubt
+           || (sent.inDoubtUntilEchoOf != 0 && (state.midiPorts == nullptr || ! state.midiPorts->echoHasCome (sent.inDoubtUntilEchoOf)));
 }
 
 void TransferRun::setClock (Clock newClock) noexcept
@@ -216,7 +254,7 @@ void TransferRun::request (int program)
     // it as a receive always has, until CANCEL.
     requestedProgram = program;
     currentRequest = ++numRequests;
-    sentRequests[(size_t) (currentRequest % requestMemory)] = { currentRequest, clock(), program, true, true, false };
+    sentRequests[(size_t) (currentRequest % requestMemory)] = { currentRequest, clock(), program, runBank, true, true, false, 0 };
     state.requestStoredProgram (runBank, program);
 }
 

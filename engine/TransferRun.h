@@ -54,7 +54,11 @@ class MidiCntrState;
 // synthesizer selects a bank itself while answers are owed, it may have read
 // the requests on either bank, so their answers are dropped and the program
 // the run waits for is asked for again; so it is when a cancelled request's
-// answer names it, as that answer may have been the run's own.
+// answer names it, as that answer may have been the run's own. A bank select
+// that is the echo of one the plug-in has since replaced, or the
+// synthesizer's own repeating it, puts in doubt only the answers owed for
+// requests of other banks, and only until the echo of the select that
+// replaced it shows it was an echo.
 //
 // Every end of a bank transfer (its last step, the last answer of a receive,
 // cancel, or the controller state going away during a run) leaves the
@@ -123,8 +127,19 @@ public:
     // for it). False otherwise: the caller stores it as a single program.
     bool takeStoredProgram (int program, const juce::Array<juce::uint8>& message);
 
+    // MIDI input thread. A StoredProgramDump for program 0 to 127 that may be
+    // an answer or the echo of a dump the plug-in sent: when it answers a
+    // request remembered, it is dropped as an answer in doubt.
+    void takeStoredProgramInDoubt (int program);
+
     // MIDI input thread. The synthesizer selected a bank itself (controller 32).
     void synthesizerSelectedBank();
+
+    // MIDI input thread. The synthesizer may have selected bank itself, unless
+    // the echo of the select the output delivered as number replacedBy comes
+    // (MIDI_PORTS_Control::echoHasCome): until then the answers owed for
+    // requests of other banks are in doubt.
+    void synthesizerMaySelectBank (int bank, uint64_t replacedBy);
 
     // Any thread. What a window shows of the run.
     struct Progress
@@ -150,6 +165,11 @@ private:
     void automationStep();
     void receivedStep (int program);
 
+    // Under runLock. A stored program of program, with its message, or
+    // without one when it may not be an answer at all: true when it answers a
+    // request remembered.
+    bool takeAnswer (int program, const juce::Array<juce::uint8>* message);
+
     // Under runLock. Bank select of bank on the synthesizer alone.
     void selectOnSynthesizer (int bank);
 
@@ -174,10 +194,15 @@ private:
         uint64_t number = 0;        // from 1, in the order requests left; 0: none
         double sentAtMs = 0.0;
         int program = -1;
+        int bank = -1;
         bool owed = false;          // no answer matched to it yet
         bool ofActiveRun = false;   // false once its run ended
         bool inDoubt = false;       // the synthesizer selected a bank itself since it left
+        uint64_t inDoubtUntilEchoOf = 0;  // it may have: unless this select's echo has come
     };
+
+    // Under runLock. Whether an answer to the request may come from another bank.
+    bool isInDoubt (const SentRequest&) const;
 
     // Under runLock. The request a stored program of program answers, by the
     // order requests left (nullptr: none remembered); requests owed before it

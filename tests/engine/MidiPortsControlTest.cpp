@@ -1,4 +1,5 @@
 #include "engine/MIDI_PORTS_Control.h"
+#include "support/StoppedClock.h"
 #include "support/VirtualMidiPorts.h"
 
 #include <gtest/gtest.h>
@@ -177,15 +178,19 @@ TEST_F (MidiPortsControl, eachMessageSentIsTakenForOneEchoAtMostInTheOrderOfItsK
     ports.sendShort (clock, 1, MidiOutputPort::now());
     sentBefore (ports, device);
 
+    using Echo = MidiOutputPort::Echo;
+
     // The volume's echoes come back in the order the values left; the
-    // cutoff, another kind, is not held up by them.
-    EXPECT_FALSE (ports.isEchoOfSent (clock, 1));
-    EXPECT_TRUE (ports.isEchoOfSent (cutoff, 3));
-    EXPECT_TRUE (ports.isEchoOfSent (volume, 3));
-    EXPECT_TRUE (ports.isEchoOfSent (volume, 3));
-    EXPECT_TRUE (ports.isEchoOfSent (louder, 3));
-    EXPECT_FALSE (ports.isEchoOfSent (volume, 3));
-    EXPECT_FALSE (ports.isEchoOfSent (cutoff, 3));
+    // cutoff, another kind, is not held up by them. Until the louder
+    // volume's echo has come, a volume of 100 may as well be the
+    // synthesizer's own, repeating the value the louder one replaced.
+    EXPECT_EQ (ports.echoOfSent (clock, 1).echo, Echo::none);
+    EXPECT_EQ (ports.echoOfSent (cutoff, 3).echo, Echo::echo);
+    EXPECT_EQ (ports.echoOfSent (volume, 3).echo, Echo::maybeOwn);
+    EXPECT_EQ (ports.echoOfSent (volume, 3).echo, Echo::maybeOwn);
+    EXPECT_EQ (ports.echoOfSent (louder, 3).echo, Echo::echo);
+    EXPECT_EQ (ports.echoOfSent (volume, 3).echo, Echo::none);
+    EXPECT_EQ (ports.echoOfSent (cutoff, 3).echo, Echo::none);
 
     // A volume that is not the next echo is the synthesizer's own: its knob
     // moving back to the value sent afterwards is its own too.
@@ -193,9 +198,69 @@ TEST_F (MidiPortsControl, eachMessageSentIsTakenForOneEchoAtMostInTheOrderOfItsK
         ports.sendShort (message, 3, MidiOutputPort::now());
 
     sentBefore (ports, device);
-    EXPECT_FALSE (ports.isEchoOfSent (louder, 3));
-    EXPECT_FALSE (ports.isEchoOfSent (volume, 3));
-    EXPECT_FALSE (ports.isEchoOfSent (louder, 3));
+    EXPECT_EQ (ports.echoOfSent (louder, 3).echo, Echo::none);
+    EXPECT_EQ (ports.echoOfSent (volume, 3).echo, Echo::none);
+    EXPECT_EQ (ports.echoOfSent (louder, 3).echo, Echo::none);
+}
+
+TEST_F (MidiPortsControl, aBankSelectThatMayBeTheSynthesizersOwnForgetsTheBankUntilTheEchoOfTheOneThatReplacedItComes)
+{
+    using Echo = MidiOutputPort::Echo;
+    auto& device = openOutput ("Synth");
+    ports.setEchoClock (&quillo::test::StoppedClock::now);
+    const uint8_t msb[] = { 0xB0, 0, 0 };
+    const uint8_t bankB[] = { 0xB0, 32, 1 };
+    const uint8_t bankD[] = { 0xB0, 32, 3 };
+
+    struct Case
+    {
+        const char* what;
+        bool forgottenMeanwhile;   // the synthesizer selected another bank itself, the state was restored...
+        bool replacingEchoComes;
+        int bankAfter;
+    };
+
+    const Case cases[] = {
+        { "the echo of the select that replaced it comes: it was an echo", false, true, 3 },
+        { "no echo comes: it may have been the synthesizer's own", false, false, -1 },
+        { "forgotten meanwhile for another reason", true, true, -1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+
+        for (const auto* select : { bankB, bankD })
+        {
+            ports.sendShort (msb, 3, MidiOutputPort::now());
+            ports.sendShort (select, 3, MidiOutputPort::now());
+        }
+
+        sentBefore (ports, device);
+        ASSERT_EQ (ports.synthesizerBank (1), 3);
+
+        EXPECT_EQ (ports.echoOfSent (msb, 3).echo, Echo::echo);
+        const auto repeated = ports.echoOfSent (bankB, 3);
+        EXPECT_EQ (repeated.echo, Echo::maybeOwn);
+        EXPECT_EQ (ports.synthesizerBank (1), -1);
+        EXPECT_FALSE (ports.echoHasCome (repeated.replacedBy));
+
+        if (c.forgottenMeanwhile)
+            ports.forgetSynthesizerBank();
+
+        if (c.replacingEchoComes)
+        {
+            EXPECT_EQ (ports.echoOfSent (msb, 3).echo, Echo::echo);
+            EXPECT_EQ (ports.echoOfSent (bankD, 3).echo, Echo::echo);
+        }
+
+        EXPECT_EQ (ports.echoHasCome (repeated.replacedBy), c.replacingEchoComes);
+        EXPECT_EQ (ports.synthesizerBank (1), c.bankAfter);
+
+        // A select of the synthesizer's own ends the wait for whatever echo is left.
+        const uint8_t bankH[] = { 0xB0, 32, 7 };
+        EXPECT_EQ (ports.echoOfSent (bankH, 3).echo, Echo::none);
+    }
 }
 
 TEST_F (MidiPortsControl, withNoOutputOpenNothingIsSent)

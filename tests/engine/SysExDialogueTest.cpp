@@ -265,6 +265,65 @@ TEST_F (SysExDialogue, theAnswerToACancelledReceiveIsDroppedWithinTheAnswerTime)
     EXPECT_TRUE (connected.takeCodes().contains (code (MidiCntrState::UPD_PROGRAM_STORED)));
 }
 
+TEST_F (SysExDialogue, aBankSelectRepeatingOneThePlugInHasSinceReplacedPutsTheAnswersForOtherBanksInDoubt)
+{
+    // Receive B, CANCEL (back to A), receive A: then a synthesizer without
+    // echo selects B itself, within the echo time of the plug-in's own select
+    // of B, before it reads the request for A:001, and answers every request
+    // from B. Its bank select has the very bytes of the plug-in's first one.
+    state.transferRun->setClock (&StoppedClock::now);
+    state.midiPorts->setEchoClock (&StoppedClock::now);
+    state.selectedBank.store (0);
+    startBankReceive (1, MidiCntrState::receiveOneBankMode);
+    state.transferRun->cancel();
+    startBankReceive (0, MidiCntrState::receiveOneBankMode);
+    connected.receive ({ 0xB0, 0, 0 });
+    connected.receive ({ 0xB0, 32, 1 });
+    EXPECT_EQ (state.selectedBank.load(), 0) << "most of the time it is the echo: the selection stays";
+
+    // The cancelled request's answer: dropped, and A:001 asked for again,
+    // on bank A selected first, as the synthesizer may be on B.
+    state.MIDIExclRec (storedDump (0, 1));
+    EXPECT_EQ (connected.takeSent(), (Bytes { { 0xB0, 0, 0 }, { 0xB0, 32, 0 }, { 0xF0, 0x04, 0x01, 0x00, 0x06, 0, 0xF7 } }));
+
+    // The receive's first request, answered from B: dropped.
+    const auto bankA = state.banks[0]->bankData;
+    state.MIDIExclRec (storedDump (0, 1));
+    EXPECT_EQ (state.banks[0]->bankData, bankA);
+    EXPECT_TRUE (connected.takeSent().empty());
+
+    // The answer to the request sent again is the receive's step.
+    state.MIDIExclRec (storedDump (0, 0));
+    EXPECT_EQ (SimulatedSynth::toRecord (state.banks[0]->getSlotRecord (0)), SimulatedSynth::testProgram (0, 0));
+    EXPECT_EQ (connected.takeSent(), (Bytes { { 0xF0, 0x04, 0x01, 0x00, 0x06, 1, 0xF7 } }));
+}
+
+TEST_F (SysExDialogue, anAnswerRepeatingADumpThePlugInSentIsAskedForAgainNotTakenForItsEcho)
+{
+    // C:001 transmitted, CANCEL, C received: a synthesizer without echo
+    // answers the request for C:001 with the very program it was sent, within
+    // the echo time of that dump.
+    state.transferRun->setClock (&StoppedClock::now);
+    state.midiPorts->setEchoClock (&StoppedClock::now);
+    state.transferRun->startBankTransfer (TransferRun::transmitOneBank, 2);
+    connected.takeSent();
+    state.transferRun->timerCallback();
+    const auto sent = connected.takeSent();
+    ASSERT_FALSE (sent.empty());
+    const auto dump = sent.back();
+    ASSERT_EQ (dump.size(), (size_t) AutoBank::storedProgramDumpSize);
+    state.transferRun->cancel();
+    startBankReceive (2, MidiCntrState::receiveOneBankMode);
+
+    // The first may be the dump's echo: asked for again.
+    connected.receive (dump);
+    EXPECT_EQ (connected.takeSent(), (Bytes { { 0xF0, 0x04, 0x01, 0x00, 0x06, 0, 0xF7 } }));
+
+    // The synthesizer's answer again: the receive's step.
+    connected.receive (dump);
+    EXPECT_EQ (connected.takeSent(), (Bytes { { 0xF0, 0x04, 0x01, 0x00, 0x06, 1, 0xF7 } }));
+}
+
 TEST_F (SysExDialogue, answersAreMatchedToRequestsInTheOrderTheyLeft)
 {
     // A cancelled request for B:001, the next receive's request for it, and

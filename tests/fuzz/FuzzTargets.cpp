@@ -213,6 +213,7 @@ protected:
         state.InitializeMe();
         pristine.take (state);
         state.transferRun->setClock (&Clock::now);
+        state.midiPorts->setEchoClock (&Clock::now);
 
         toSynthesizer = &ports.devices.addOutput (synthesizerName);
         state.midiPorts->updateDeviceList (false);
@@ -311,6 +312,7 @@ protected:
         {
             runReturnBank = synthesizerBank;
             bankSelectedDuringRun = false;
+            standingSelection = -1;
             lastRequestedProgram = -1;
             const bool ofEveryBank = mode == TransferRun::receiveAllBanks || mode == TransferRun::transmitAllBanks;
 
@@ -333,6 +335,8 @@ protected:
                "an ended run leaves the transfer fields idle");
         check (bankSelectedDuringRun || state.selectedBank.load() == runReturnBank,
                "an ended run selects the bank the synthesizer had when it began");
+        check (standingSelection < 0 || state.selectedBank.load() == standingSelection,
+               "a bank selected while a run went on stands at its end");
     }
 
     // The slot of program in each of the eight banks, where a stored
@@ -349,26 +353,38 @@ protected:
         return slots;
     }
 
+    // A message from the synthesizer, its own or the echo of one of the
+    // plug-in's. What the plug-in takes for a selection of the synthesizer's
+    // own (a bank select, or a program change, which selects that program
+    // of the bank shown) stands at the end of a run under way, like any
+    // other; what it takes for an echo selects nothing.
     void handIn (const juce::MidiMessage& message)
     {
         if (isBankSelect (message))
-        {
-            if (state.transferRun->isActive())
-                bankSelectedDuringRun = true;
-
             noteBank (selectedBankOf (message));
-        }
-        else if (message.isProgramChange() && state.transferRun->isActive() && MidiCntrState::isValidBank (state.selectedBank.load()))
-        {
-            // The synthesizer's own program change selects that program of
-            // the bank shown, which stands at the run's end like any other
-            // selection.
-            bankSelectedDuringRun = true;
-        }
 
+        const bool running = state.transferRun->isActive();
+        const auto selections = state.bankSelections.load();
         Clock::advance (wireMs (message.getRawDataSize()));
         state.handleIncomingMidiMessage (nullptr, message);
         collect();
+
+        if (running && state.bankSelections.load() != selections)
+            selectionStands (state.selectedBank.load());
+    }
+
+    // Someone but the run selected bank while the run went on.
+    void selectionStands (int bank)
+    {
+        bankSelectedDuringRun = true;
+        standingSelection = bank;
+    }
+
+    // The plug-in may believe the synthesizer on a bank only when it is on it.
+    void checkBankBelief (int synthesizerIsOn)
+    {
+        const int believed = state.midiPorts->synthesizerBank (state.midiChannel.load());
+        check (believed < 0 || believed == synthesizerIsOn, "the bank the plug-in believes the synthesizer on is the one it is on");
     }
 
     // The time a message takes on a MIDI wire: ten bits a byte at 31,250 baud.
@@ -467,6 +483,7 @@ protected:
     DumpMaker dumps;
     int runReturnBank = 0;
     bool bankSelectedDuringRun = false;
+    int standingSelection = -1;        // the newest selection of someone else while the run went on, -1 none
 
 private:
     // The framework's reassembly hands its messages over here.
@@ -670,10 +687,14 @@ private:
 // program in every slot unlike any other and unlike every program of the
 // plug-in.
 //
+// With MIDI echo on, it sends back every message as it reads it, and reads
+// what reaches it within moments (EngineTarget::handIn: the plug-in may take
+// an echo for a message of the synthesizer's own).
+//
 // After the first byte (bits 4 to 7 the bank the synthesizer is on, 8 to 15
-// none of the eight; bit 1 the plug-in selected that bank on it itself, so it
-// knows it; bit 0 the input ends by letting the run under way go to its end)
-// the input is a list of steps, each a byte whose bits 0 to 2 say what
+// none of the eight; bit 2 its echo is on; bit 1 the plug-in selected that
+// bank on it itself, so it knows it; bit 0 the input ends by letting the run
+// under way go to its end) the input is a list of steps, each a byte whose bits 0 to 2 say what
 // happens and a byte n that says how:
 //   0  the synthesizer answers n + 1 requests, reading on as far as it needs;
 //      with bit 3 of the step byte it reads n + 1 messages and answers none
@@ -681,7 +702,9 @@ private:
 //      the synthesizer is on and sends it, unasked, once the synthesizer has
 //      read all that reached it; left out while a request for that program
 //      waits for its answer, since no one could tell the two apart
-//   2  CANCEL
+//   2  CANCEL; with bit 3 of the step byte the host selects bank n mod 8 and
+//      the program of the next byte (mod 128), as its BANK and PROGRAM
+//      parameters do
 //   3  a run starts: bits 0 and 1 of n its mode (receive, receive of every
 //      bank, transmit, transmit of every bank), bits 2 to 5 its bank (8 to
 //      15 are none)
@@ -706,8 +729,12 @@ private:
 //   before it came, or that the receive under way waits for, is the run's
 //   step, stored into the run's bank alone, or changes no program; the
 //   answer to a request of a cancelled run is no step;
-// - any other program sent unasked fills its slot of the synthesizer's bank
-//   when the last bank select on either wire named the bank it is on;
+// - the plug-in believes the synthesizer on a bank only when it is on it,
+//   and without echo it knows the bank when the last bank select on either
+//   wire was its own and named the bank the synthesizer is on;
+// - any other program sent unasked fills its slot of the bank the plug-in
+//   believes the synthesizer on, or when it does not know, of the bank it
+//   shows;
 // - a transmit sends its banks' programs in order, each the plug-in's program
 //   of that slot, and each lands in the bank it was sent for, unless the
 //   synthesizer moved itself after the plug-in sent it and before it read it;
@@ -717,7 +744,9 @@ private:
 //   plug-in could not follow; a receive whose every request was answered has
 //   ended;
 // - after every end the synthesizer is on the bank the plug-in shows,
-//   playing the edit buffer the plug-in shows.
+//   playing the edit buffer the plug-in shows, and a selection made while
+//   the run went on (the host's, or one the plug-in took for the
+//   synthesizer's own) stands.
 class BankReceive final : public EngineTarget
 {
 public:
@@ -735,18 +764,20 @@ public:
         const auto flags = in.byte();
         collect();
         resetModel (flags >> 4);
+        echoing = (flags & 4) != 0;
         resetState (flags >> 4, (flags & 2) != 0);
 
         while (! in.isEmpty() && numDumps < maxDumps)
         {
             const auto step = in.byte();
             const auto n = in.byte();
+            readDue();
 
             switch (step & 7)
             {
                 case 0: if ((step & 8) != 0) read (n + 1); else answer (n + 1); break;
                 case 1: sendUnasked (n & 0x7F); break;
-                case 2: cancel(); break;
+                case 2: if ((step & 8) != 0) hostSelects (n & 7, in.byte() & 0x7F); else cancel(); break;
                 case 3: start (n); break;
                 case 4: handInFromSynthesizer (juce::MidiMessage::controllerEvent (state.midiChannel.load(), ControllerMap::bankSelectLsb, n & 0x7F)); break;
                 case 5: handInFromSynthesizer (juce::MidiMessage::programChange (state.midiChannel.load(), n & 0x7F)); break;
@@ -790,6 +821,7 @@ private:
     struct Sent
     {
         std::vector<uint8_t> bytes;
+        double atMs = 0.0;
         int movesKnown = 0;   // the synthesizer's own moves handed to the plug-in before it left
         int run = -1;              // the run under way when it left
         int bank = -1;             // a transmitted dump: the bank it was sent for
@@ -918,6 +950,7 @@ private:
         // one all the same.
         synthesizerBank = MidiCntrState::isValidBank (bank) ? bank : 0;
         lastBankNamed = bank;
+        lastSelectWasPlugIns = false;
         movedBy = 0;
         ownMoves = 0;
 
@@ -931,10 +964,13 @@ private:
     void sentToSynthesizer (const std::vector<uint8_t>& bytes) override
     {
         EngineTarget::sentToSynthesizer (bytes);
-        Sent sent { bytes, ownMoves, runKind != RunKind::none ? (int) runCancelled.size() - 1 : -1, -1 };
+        Sent sent { bytes, Clock::now(), ownMoves, runKind != RunKind::none ? (int) runCancelled.size() - 1 : -1, -1 };
 
         if (isBankSelect (bytes))
+        {
             lastBankNamed = bytes[2];
+            lastSelectWasPlugIns = true;
+        }
 
         if (isStoredProgramRequest (bytes))
         {
@@ -964,11 +1000,20 @@ private:
         unread.push_back (std::move (sent));
     }
 
-    // The synthesizer reads the oldest message that reached it.
+    // The synthesizer reads the oldest message that reached it, and when it
+    // echoes, sends it back as it reads it.
     void readOne()
     {
         const auto sent = std::move (unread.front());
         unread.pop_front();
+        take (sent);
+
+        if (echoing)
+            echoBack (sent.bytes);
+    }
+
+    void take (const Sent& sent)
+    {
         const auto& bytes = sent.bytes;
         const int channel = juce::jlimit (1, 16, state.midiChannel.load());
 
@@ -1025,12 +1070,42 @@ private:
 
     void readAll() { read ((int) unread.size()); }
 
+    // An echoing synthesizer reads what reaches it soon after, within the
+    // time the plug-in waits for its echo; messages of the last moments may
+    // still wait, so its own moves can come before it reads them.
+    void readDue()
+    {
+        static constexpr double echoesReadWithinMs = 40.0;
+
+        while (echoing && ! unread.empty() && unread.front().atMs <= Clock::now() - echoesReadWithinMs)
+            readOne();
+    }
+
+    // What it echoes is a message of its MIDI out like any other: the
+    // plug-in may take it for the synthesizer's own. A stored program it
+    // echoes is then the program it holds in that slot now.
+    void echoBack (const std::vector<uint8_t>& bytes)
+    {
+        const bool storedProgram = bytes.size() == (size_t) AutoBank::storedProgramDumpSize && bytes[0] == 0xF0
+                                   && bytes[4] == AutoBank::storedProgramDumpCommand;
+
+        if (storedProgram)
+            sentFrom[(size_t) synthesizerBank][bytes[5]].push_back (memory[(size_t) synthesizerBank][bytes[5]]);
+
+        handIn (juce::MidiMessage (bytes.data(), (int) bytes.size()));
+
+        if (storedProgram)
+            checkOrigins (bytes[5]);
+    }
+
     // False when there was nothing to answer. The synthesizer answers in
     // order, and each request within the answer time or never (it was busy,
     // or never heard it): only the one a receive waits for may be answered
     // however late, as the plug-in waits for it until CANCEL.
     bool answerOne()
     {
+        readDue();
+
         for (;;)
         {
             while (outbox.empty() && ! unread.empty())
@@ -1122,11 +1197,31 @@ private:
 
         const int held = keep (newProgram());
         memory[(size_t) synthesizerBank][(size_t) program] = held;
-        const bool bankKnown = lastBankNamed == synthesizerBank;
+
+        // The plug-in stores it into the bank it believes the synthesizer on,
+        // which must be right, else into the bank it shows. Without an echo,
+        // it knows the bank when the last bank select on either wire was its
+        // own and named the bank the synthesizer is on. (An echo of a select
+        // it has since replaced may be the synthesizer's own, and makes it
+        // forget.)
+        checkBankBelief (synthesizerBank);
+        const int believed = state.midiPorts->synthesizerBank (state.midiChannel.load());
+
+        if (! echoing && lastSelectWasPlugIns && lastBankNamed == synthesizerBank)
+            check (believed == synthesizerBank, "the plug-in knows the bank it selected last on the synthesizer");
+
+        const int into = believed >= 0 ? believed : state.selectedBank.load();
+
+        if (into != synthesizerBank && MidiCntrState::isValidBank (into))
+        {
+            noteBank (into);
+            sentFrom[(size_t) into][(size_t) program].push_back (held);
+            mayDiffer[(size_t) into][(size_t) program] = true;
+        }
 
         // Taken for an answer, it is dropped: the plug-in knowingly keeps
         // what it had.
-        if (send (synthesizerBank, program, held, false) || ! bankKnown)
+        if (send (synthesizerBank, program, held, false) || into != synthesizerBank)
         {
             mayDiffer[(size_t) synthesizerBank][(size_t) program] = true;
         }
@@ -1161,6 +1256,7 @@ private:
             }
 
             lastBankNamed = bank;
+            lastSelectWasPlugIns = false;
         }
         else if (message.isProgramChange())
         {
@@ -1221,15 +1317,35 @@ private:
         afterCall (Call::cancel);
     }
 
+    // The host selects program of bank, as its BANK and PROGRAM parameters
+    // do on the message thread: the selection is sent at once, and stands at
+    // the end of a run under way.
+    void hostSelects (int bank, int program)
+    {
+        const bool running = state.transferRun->isActive();
+        state.PROGRAM_MESSAGE (bank, program, true, false);
+        collect();
+        check (state.selectedBank.load() == bank && state.selectedProgram.load() == program, "the host's selection is shown");
+
+        if (running)
+            selectionStands (bank);
+
+        afterCall (Call::other);
+    }
+
+    // Each tick's sends are taken as they leave, so that they are stamped
+    // with that tick's time.
     void tick (int count)
     {
         for (int i = 0; i < count; ++i)
         {
+            readDue();
             Clock::advance (TransferRun::transmitTickMs);
+            readDue();
             state.transferRun->timerCallback();
+            collect();
         }
 
-        collect();
         afterCall (Call::ticks);
     }
 
@@ -1266,7 +1382,13 @@ private:
         runKind = RunKind::none;
         runRequest = -1;
         checkRunEnded();
-        readAll();
+
+        // What the plug-in makes of the echoes may send nothing more; a few
+        // rounds bound it all the same.
+        for (int round = 0; round < 4 && ! unread.empty(); ++round)
+            readAll();
+
+        checkBankBelief (synthesizerBank);
 
         if (byItself)
         {
@@ -1329,8 +1451,11 @@ private:
     std::deque<Sent> unread;           // what reached it and it has not read yet, the oldest first
     std::deque<Answer> outbox;         // the answers it has yet to send, the oldest first
 
+    bool echoing = false;              // it sends back all it reads, as it reads it
+
     // What crossed the wires.
     int lastBankNamed = 0;             // by the last bank select on either wire, in the order the plug-in met them
+    bool lastSelectWasPlugIns = false; // that select left the plug-in's output
     std::array<std::array<std::vector<int>, AutoBank::numSlots>, numBanks> sentFrom;   // by slot, what the synthesizer sent from it
     std::array<std::array<bool, AutoBank::numSlots>, numBanks> mayDiffer {};          // the slots the plug-in could not follow
     int numDumps = 0;

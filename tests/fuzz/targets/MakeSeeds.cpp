@@ -201,6 +201,26 @@ int main (int argc, char** argv)
         // Receives cancelled before their answers came, then one of every bank to its end.
         write (folder, target, "seed-receive-to-its-end-after-cancels",
                Bytes { 0x01, start, receive (0), cancel, 0, start, receive (1), answer, 5, cancel, 0, start, receiveAll (5) });
+
+        // The host selects while runs go on (the step after CANCEL's with bit
+        // 3, a bank and a program); the last receive goes to its end.
+        const uint8_t hostSelects = cancel | 8;
+        write (folder, target, "seed-host-selects-while-runs-go-on",
+               Bytes { 0x01, start, receive (2), answer, 3, hostSelects, 4, 17, answer, 3, hostSelects, 2, 3, readOnly, 2,
+                       answer, 1, cancel, 0, start, transmit (1), ticks, 5, hostSelects, 6, 0, ticks, 130, start, receiveAll (5),
+                       answer, 40, hostSelects, 0, 127 });
+
+        // A synthesizer with echo (first byte bit 2): what it reads comes back.
+        write (folder, target, "seed-receive-through-an-echo",
+               Bytes { 0x05, start, receive (2), answer, 20, hostSelects, 3, 5, answer, 10, selectBank, 4, answer, 5, cancel, 0,
+                       hostSelects, 1, 1, start, receive (1), answer, 2, unasked, 90 });
+        write (folder, target, "seed-transmit-through-an-echo",
+               Bytes { 0x05, start, transmit (3), ticks, 20, hostSelects, 1, 9, ticks, 10, unasked, 7, selectBank, 6, ticks, 255 });
+
+        // Without echo, the synthesizer repeats a bank select the plug-in has
+        // since replaced: receive B, CANCEL, receive A, and it selects B itself.
+        write (folder, target, "seed-synthesizer-repeats-a-select-the-plug-in-replaced",
+               Bytes { 0x10, start, receive (1), cancel, 0, start, receive (0), selectBank, 1, answer, 0x60 });
     }
 
     // The files a user picks.
