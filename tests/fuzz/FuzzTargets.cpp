@@ -743,9 +743,12 @@ private:
 //   alike on both sides, but for those the synthesizer changed in a way the
 //   plug-in could not follow; a receive whose every request was answered has
 //   ended;
+// - the plug-in takes an echo for a selection of the synthesizer's own only
+//   once a message of the synthesizer's own with its status came before it;
 // - after every end the synthesizer is on the bank the plug-in shows,
-//   playing the edit buffer the plug-in shows, and a selection made while
-//   the run went on (the host's, or one the plug-in took for the
+//   playing the edit buffer the plug-in shows (unless the plug-in then took
+//   an echo for a selection of the synthesizer's own), and a selection made
+//   while the run went on (the host's, or one the plug-in took for the
 //   synthesizer's own) stands.
 class BankReceive final : public EngineTarget
 {
@@ -822,6 +825,7 @@ private:
     {
         std::vector<uint8_t> bytes;
         double atMs = 0.0;
+        bool ownOfItsStatusSince = false;  // a message of the synthesizer's own with its status came before its echo
         int movesKnown = 0;   // the synthesizer's own moves handed to the plug-in before it left
         int run = -1;              // the run under way when it left
         int bank = -1;             // a transmitted dump: the bank it was sent for
@@ -964,7 +968,7 @@ private:
     void sentToSynthesizer (const std::vector<uint8_t>& bytes) override
     {
         EngineTarget::sentToSynthesizer (bytes);
-        Sent sent { bytes, Clock::now(), ownMoves, runKind != RunKind::none ? (int) runCancelled.size() - 1 : -1, -1 };
+        Sent sent { bytes, Clock::now(), false, ownMoves, runKind != RunKind::none ? (int) runCancelled.size() - 1 : -1, -1 };
 
         if (isBankSelect (bytes))
         {
@@ -1009,7 +1013,7 @@ private:
         take (sent);
 
         if (echoing)
-            echoBack (sent.bytes);
+            echoBack (sent);
     }
 
     void take (const Sent& sent)
@@ -1081,21 +1085,46 @@ private:
             readOne();
     }
 
-    // What it echoes is a message of its MIDI out like any other: the
-    // plug-in may take it for the synthesizer's own. A stored program it
-    // echoes is then the program it holds in that slot now.
-    void echoBack (const std::vector<uint8_t>& bytes)
+    // What it echoes is a message of its MIDI out like any other. The
+    // plug-in takes it for the synthesizer's own only once a message of the
+    // synthesizer's own with its status came first (it then waits for no
+    // echo of that status any more, and one it takes for the synthesizer's
+    // own does the same to those after it); a program change or bank select
+    // it takes so selects, and a stored program is then the program the
+    // synthesizer holds in that slot now.
+    void echoBack (const Sent& sent)
     {
+        const auto& bytes = sent.bytes;
+
+        if (sent.ownOfItsStatusSince)
+            ownMessageWithStatus (bytes[0]);
+
         const bool storedProgram = bytes.size() == (size_t) AutoBank::storedProgramDumpSize && bytes[0] == 0xF0
                                    && bytes[4] == AutoBank::storedProgramDumpCommand;
 
         if (storedProgram)
             sentFrom[(size_t) synthesizerBank][bytes[5]].push_back (memory[(size_t) synthesizerBank][bytes[5]]);
 
+        const auto selections = state.bankSelections.load();
         handIn (juce::MidiMessage (bytes.data(), (int) bytes.size()));
+
+        if (state.bankSelections.load() != selections)
+        {
+            check (sent.ownOfItsStatusSince, "the plug-in takes an echo for a selection of the synthesizer's own only after a message of its own with that status");
+            echoTakenForOwnSelection = true;
+        }
 
         if (storedProgram)
             checkOrigins (bytes[5]);
+    }
+
+    // The synthesizer sends a message of its own with this status: the
+    // plug-in may take the echoes of that status still to come for its own.
+    void ownMessageWithStatus (uint8_t status)
+    {
+        for (auto& waiting : unread)
+            if (! waiting.bytes.empty() && waiting.bytes[0] == status)
+                waiting.ownOfItsStatusSince = true;
     }
 
     // False when there was nothing to answer. The synthesizer answers in
@@ -1160,6 +1189,7 @@ private:
     bool send (int bank, int program, int held, bool toCancelledRun)
     {
         ++numDumps;
+        ownMessageWithStatus (0xF0);
         sentFrom[(size_t) bank][(size_t) program].push_back (held);
         const bool owed = owedAnswer (program);
         const auto before = slotsOf (program);
@@ -1262,6 +1292,9 @@ private:
         {
             editBuffer = programs[(size_t) memory[(size_t) synthesizerBank][(size_t) message.getProgramChangeNumber()]].packed;
         }
+
+        if (message.getRawDataSize() > 0)
+            ownMessageWithStatus (message.getRawData()[0]);
 
         handIn (message);
         afterCall (Call::other);
@@ -1385,6 +1418,8 @@ private:
 
         // What the plug-in makes of the echoes may send nothing more; a few
         // rounds bound it all the same.
+        echoTakenForOwnSelection = false;
+
         for (int round = 0; round < 4 && ! unread.empty(); ++round)
             readAll();
 
@@ -1408,7 +1443,8 @@ private:
 
         const int shownBank = state.selectedBank.load();
         check (! MidiCntrState::isValidBank (shownBank) || synthesizerBank == shownBank, "an ended run leaves the synthesizer on the bank the plug-in shows");
-        check (editBuffer == plugInEditBuffer(), "an ended run leaves the synthesizer playing the edit buffer the plug-in shows");
+        check (echoTakenForOwnSelection || editBuffer == plugInEditBuffer(),
+               "an ended run leaves the synthesizer playing the edit buffer the plug-in shows");
     }
 
     // Each bank's slot of program holds the program the plug-in started
@@ -1452,6 +1488,7 @@ private:
     std::deque<Answer> outbox;         // the answers it has yet to send, the oldest first
 
     bool echoing = false;              // it sends back all it reads, as it reads it
+    bool echoTakenForOwnSelection = false;  // since the last run ended
 
     // What crossed the wires.
     int lastBankNamed = 0;             // by the last bank select on either wire, in the order the plug-in met them
