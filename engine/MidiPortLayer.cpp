@@ -414,8 +414,14 @@ MidiOutputPort::EchoMatch MidiOutputPort::takeEcho (const uint8_t* bytes, int nu
             // turned it off), whatever controller they set: a knob's own
             // pair of controllers must not lose its second half. Were they
             // kept, a later move of the synthesizer's own that repeats one
-            // of them would be lost.
-            for (uint64_t number = newest; number > 0 && newest - number < echoHistory; --number)
+            // of them would be lost. SysEx echoes are waited for all the
+            // same: a dump of the synthesizer's own (an answer, its edit
+            // buffer) takes the wire for 49 ms, and the echo of a dump the
+            // plug-in sent meanwhile comes behind it; taken for one of the
+            // synthesizer's own, it would be stored into the bank the
+            // plug-in then believes it on. One of its own that repeats a
+            // dump the plug-in sent holds the plug-in's program anyway.
+            for (uint64_t number = newest; bytes[0] != 0xF0 && number > 0 && newest - number < echoHistory; --number)
             {
                 auto& record = delivered[(size_t) (number % echoHistory)];
 

@@ -324,6 +324,34 @@ TEST_F (SysExDialogue, anAnswerRepeatingADumpThePlugInSentIsAskedForAgainNotTake
     EXPECT_EQ (connected.takeSent(), (Bytes { { 0xF0, 0x04, 0x01, 0x00, 0x06, 1, 0xF7 } }));
 }
 
+TEST_F (SysExDialogue, theEchoOfAWriteBehindADumpOfTheSynthesizersOwnIsStillItsEcho)
+{
+    // A write to B:011 while D is shown; through an echo the synthesizer
+    // sends its edit buffer of its own before the write's dump comes back.
+    state.midiPorts->setEchoClock (&StoppedClock::now);
+    state.selectedBank.store (3);
+    const auto written = SimulatedSynth::makeStoredProgramDump (10, SimulatedSynth::testProgram (6, 10));
+    state.sendStoredProgram (1, juce::MemoryBlock (written.data(), written.size()));
+    const auto sent = connected.takeSent();
+    ASSERT_EQ (sent.size(), 5u);
+    connected.takeCodes();
+    const auto bankB = state.banks[1]->bankData;
+    const auto bankD = state.banks[3]->bankData;
+
+    connected.receive (sent[0]);
+    connected.receive (sent[1]);
+    connected.receive (SimulatedSynth::makeEditBufferDump (SimulatedSynth::testProgram (5, 5)));
+    EXPECT_TRUE (connected.takeCodes().contains (code (MidiCntrState::UPD_EDIT_BUFFER_LOADED)));
+
+    for (size_t i = 2; i < sent.size(); ++i)
+        connected.receive (sent[i]);
+
+    EXPECT_EQ (state.banks[1]->bankData, bankB);
+    EXPECT_EQ (state.banks[3]->bankData, bankD);
+    EXPECT_FALSE (connected.takeCodes().contains (code (MidiCntrState::UPD_PROGRAM_STORED)));
+    EXPECT_EQ (state.midiPorts->synthesizerBank (1), 3);
+}
+
 TEST_F (SysExDialogue, answersAreMatchedToRequestsInTheOrderTheyLeft)
 {
     // A cancelled request for B:001, the next receive's request for it, and

@@ -744,7 +744,8 @@ private:
 //   plug-in could not follow; a receive whose every request was answered has
 //   ended;
 // - the plug-in takes an echo for a selection of the synthesizer's own only
-//   once a message of the synthesizer's own with its status came before it;
+//   once a message of the synthesizer's own with its status came before it,
+//   and the echo of a dump stores nothing;
 // - after every end the synthesizer is on the bank the plug-in shows,
 //   playing the edit buffer the plug-in shows (unless the plug-in then took
 //   an echo for a selection of the synthesizer's own), and a selection made
@@ -1086,12 +1087,12 @@ private:
     }
 
     // What it echoes is a message of its MIDI out like any other. The
-    // plug-in takes it for the synthesizer's own only once a message of the
-    // synthesizer's own with its status came first (it then waits for no
-    // echo of that status any more, and one it takes for the synthesizer's
-    // own does the same to those after it); a program change or bank select
-    // it takes so selects, and a stored program is then the program the
-    // synthesizer holds in that slot now.
+    // plug-in takes a channel message for the synthesizer's own only once a
+    // message of the synthesizer's own with its status came first (it then
+    // waits for no echo of that status any more, and one it takes for the
+    // synthesizer's own does the same to those after it); a program change
+    // or bank select it takes so selects. The echo of a dump, which comes
+    // back in order behind whatever the synthesizer sends, stores nothing.
     void echoBack (const Sent& sent)
     {
         const auto& bytes = sent.bytes;
@@ -1101,10 +1102,7 @@ private:
 
         const bool storedProgram = bytes.size() == (size_t) AutoBank::storedProgramDumpSize && bytes[0] == 0xF0
                                    && bytes[4] == AutoBank::storedProgramDumpCommand;
-
-        if (storedProgram)
-            sentFrom[(size_t) synthesizerBank][bytes[5]].push_back (memory[(size_t) synthesizerBank][bytes[5]]);
-
+        const auto slotsBefore = slotsOf (storedProgram ? bytes[5] : 0);
         const auto selections = state.bankSelections.load();
         handIn (juce::MidiMessage (bytes.data(), (int) bytes.size()));
 
@@ -1115,7 +1113,7 @@ private:
         }
 
         if (storedProgram)
-            checkOrigins (bytes[5]);
+            check (slotsOf (bytes[5]) == slotsBefore, "the echo of a dump the plug-in sent stores nothing");
     }
 
     // The synthesizer sends a message of its own with this status: the
@@ -1189,7 +1187,6 @@ private:
     bool send (int bank, int program, int held, bool toCancelledRun)
     {
         ++numDumps;
-        ownMessageWithStatus (0xF0);
         sentFrom[(size_t) bank][(size_t) program].push_back (held);
         const bool owed = owedAnswer (program);
         const auto before = slotsOf (program);
