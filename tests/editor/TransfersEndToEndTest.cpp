@@ -1103,6 +1103,25 @@ TEST_F (Transfers, theEchoOfWhatThePlugInSendsChangesNothing)
     EXPECT_EQ (pluginSlot (1, 9), synth.getProgram (1, 9));
 }
 
+TEST_F (Transfers, aReceiveAnsweredWithTheProgramJustTransmittedToItsSlotGoesToItsEnd)
+{
+    // C:001 transmitted, CANCEL, C received: a synthesizer without echo
+    // answers the request for C:001 with the very dump it was sent, within
+    // that dump's echo time (which stands still here).
+    state.midiPorts->setEchoClock (&StoppedClock::now);
+    holdAnswers();
+    bankMidiMenu (102);   // transmit bank C
+    tickRun();
+    report (*hub->progressBar->cancelButton);
+    takeSentToSynth();
+    ASSERT_TRUE (synth.waitUntilHandled());
+    const auto before = memory();
+
+    bankMidiMenu (3);   // receive bank C
+    answerUntilTheEnd();
+    expectOnlyBankTransferred (2, true, before);
+}
+
 TEST_F (Transfers, theAnswersOfEveryCancelledRequestAreDroppedHoweverManyWait)
 {
     // A synthesizer slow to answer, and a musician who cancels and starts
