@@ -378,9 +378,15 @@ MidiOutputPort::EchoMatch MidiOutputPort::takeEcho (const uint8_t* bytes, int nu
 
     for (int attempt = 0; attempt < 4; ++attempt)
     {
-        // The oldest message of this kind still waiting for its echo.
+        // The oldest message of this kind still waiting for its echo, and
+        // the first message of the same kind delivered after it with other
+        // bytes (another value of the controller, another bank): were this
+        // the synthesizer's own, repeating the older one, it would have
+        // undone the newer one on the synthesizer.
         DeliveredRecord* oldest = nullptr;
         uint64_t oldestStamp = 0;
+        uint64_t replacedBy = 0;
+        uint64_t otherBytesSince = 0;  // the oldest of its kind with other bytes seen so far
         const auto newest = numDelivered.load (std::memory_order_acquire);
 
         for (uint64_t number = newest; number > 0 && newest - number < echoHistory; --number)
@@ -388,6 +394,8 @@ MidiOutputPort::EchoMatch MidiOutputPort::takeEcho (const uint8_t* bytes, int nu
             auto& record = delivered[(size_t) (number % echoHistory)];
             const auto stamp = record.stamp.load (std::memory_order_acquire);
             const auto recordKind = record.kind.load (std::memory_order_relaxed);
+            const auto recordHash = record.hash.load (std::memory_order_relaxed);
+            const auto recordBytes = record.numBytes.load (std::memory_order_relaxed);
             const auto leftAt = record.leftAtMs.load (std::memory_order_relaxed);
             const auto echoBy = record.echoByMs.load (std::memory_order_relaxed);
             std::atomic_thread_fence (std::memory_order_acquire);
@@ -396,11 +404,18 @@ MidiOutputPort::EchoMatch MidiOutputPort::takeEcho (const uint8_t* bytes, int nu
             if (stamp != number || record.stamp.load (std::memory_order_relaxed) != number || arrivedAt - leftAt > longestEchoMs)
                 break;
 
-            if (recordKind == kind && arrivedAt <= echoBy && record.echoedStamp.load (std::memory_order_relaxed) != number)
+            if (recordKind != kind)
+                continue;
+
+            if (arrivedAt <= echoBy && record.echoedStamp.load (std::memory_order_relaxed) != number)
             {
                 oldest = &record;
                 oldestStamp = number;
+                replacedBy = otherBytesSince;
             }
+
+            if (recordHash != hash || recordBytes != numBytes)
+                otherBytesSince = number;
         }
 
         if (oldest == nullptr)
@@ -433,24 +448,6 @@ MidiOutputPort::EchoMatch MidiOutputPort::takeEcho (const uint8_t* bytes, int nu
             }
 
             return {};
-        }
-
-        // The first message of the same kind delivered after it with other
-        // bytes (another value of the controller, another bank): were this
-        // the synthesizer's own, repeating the older one, it would have
-        // undone the newer one on the synthesizer.
-        uint64_t replacedBy = 0;
-
-        for (uint64_t number = oldestStamp + 1; number <= newest && replacedBy == 0; ++number)
-        {
-            auto& record = delivered[(size_t) (number % echoHistory)];
-
-            if (record.stamp.load (std::memory_order_acquire) != number)
-                break;
-
-            if (record.kind.load (std::memory_order_relaxed) == kind
-                && (record.hash.load (std::memory_order_relaxed) != hash || record.numBytes.load (std::memory_order_relaxed) != numBytes))
-                replacedBy = number;
         }
 
         if (oldest->stamp.load() != oldestStamp)
