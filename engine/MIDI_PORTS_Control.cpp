@@ -231,11 +231,14 @@ MidiOutputPort::EchoMatch MIDI_PORTS_Control::echoOfSent (const uint8_t* bytes, 
     return echo;
 }
 
-bool MIDI_PORTS_Control::echoHasCome (uint64_t delivered) noexcept
+void MIDI_PORTS_Control::heardSynthesizerSelect (int channel, int bank) noexcept
 {
-    bool come = false;
-    sendTarget.withTarget ([&] (MidiOutputPort& output) { come = output.echoHasCome (delivered); });
-    return come;
+    sendTarget.withTarget ([=] (MidiOutputPort& output) { output.heardSelect (channel, bank); });
+}
+
+void MIDI_PORTS_Control::setSynthesizerEchoes (bool echoes) noexcept
+{
+    sendTarget.withTarget ([=] (MidiOutputPort& output) { output.setSynthesizerEchoes (echoes); });
 }
 
 void MIDI_PORTS_Control::setEchoClock (MidiOutputPort::Clock clock) noexcept
@@ -244,19 +247,19 @@ void MIDI_PORTS_Control::setEchoClock (MidiOutputPort::Clock clock) noexcept
     sendTarget.withTarget ([clock] (MidiOutputPort& output) { output.setEchoClock (clock); });
 }
 
-void MIDI_PORTS_Control::sendToBank (int channel, int bank, MidiOutputPort::BankSelect bankSelect, const juce::MemoryBlock& message)
+void MIDI_PORTS_Control::sendToBank (int channel, int bank, const juce::MemoryBlock& message)
 {
-    sendToBank (channel, bank, bankSelect, static_cast<const uint8_t*> (message.getData()), (int) message.getSize());
+    sendToBank (channel, bank, static_cast<const uint8_t*> (message.getData()), (int) message.getSize());
 }
 
-void MIDI_PORTS_Control::sendToBank (int channel, int bank, MidiOutputPort::BankSelect bankSelect, const uint8_t* bytes, int numBytes)
+void MIDI_PORTS_Control::sendToBank (int channel, int bank, const uint8_t* bytes, int numBytes)
 {
     if (! outputOpen.load (std::memory_order_acquire) || channel < 0 || channel > 16)
         return;
 
     const auto due = nowMs();
     sendTarget.withTarget ([&] (MidiOutputPort& output)
-                           { output.sendToBank (bytes, numBytes, juce::jmax (1, channel), bank, bankSelect, due); });
+                           { output.sendToBank (bytes, numBytes, juce::jmax (1, channel), bank, due); });
 }
 
 void MIDI_PORTS_Control::Send_CC (int channel, int controller, int value) noexcept

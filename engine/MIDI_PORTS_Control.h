@@ -82,38 +82,42 @@ public:
 
     // Any thread except the audio thread. The message for the synthesizer
     // on bank (0 to 7) of channel: it leaves right behind that bank's
-    // select (controller 0 = 0, controller 32 = bank) with `always`, or with
-    // `whenElsewhere` unless the last bank select that left the output named
-    // that bank on that channel and nothing may have moved the synthesizer
-    // since. The output decides as the message leaves, so no other thread's
-    // select can come between (MidiOutputPort::sendToBank). Channel 0 is
-    // taken as 1; nothing leaves for a channel or bank out of range.
-    void sendToBank (int channel, int bank, MidiOutputPort::BankSelect bankSelect, const uint8_t* bytes, int numBytes);
-    void sendToBank (int channel, int bank, MidiOutputPort::BankSelect bankSelect, const juce::MemoryBlock& message);
+    // select (controller 0 = 0, controller 32 = bank), always, and no other
+    // thread's select can come between (MidiOutputPort::sendToBank): a
+    // stored program and its request carry no bank, and the synthesizer may
+    // have moved without a word. Channel 0 is taken as 1; nothing leaves for
+    // a channel or bank out of range.
+    void sendToBank (int channel, int bank, const uint8_t* bytes, int numBytes);
+    void sendToBank (int channel, int bank, const juce::MemoryBlock& message);
 
     // Any thread, the audio thread included; never blocks or allocates. The
-    // bank the synthesizer listening on channel is on as the plug-in made it
-    // select one: the bank the last bank select (controller 32) that left
-    // the output named, once it has left, when it went to that channel. -1
-    // when it named a bank above 7 or went to another channel, before the
-    // first one, after the output changed, and after forgetSynthesizerBank.
+    // bank the synthesizer listening on channel is on as far as the plug-in
+    // can know: the one the last bank select (controller 32) on either wire
+    // named, the plug-in's once it has left the output, or the
+    // synthesizer's own (heardSynthesizerSelect), when it went to that
+    // channel. -1 when it named a bank above 7 or went to another channel,
+    // before the first one, after the output changed, and after
+    // forgetSynthesizerBank.
     int synthesizerBank (int channel) const noexcept;
 
     // Any thread, the audio thread included. The synthesizer may be on
-    // another bank than the last one this output selected (it selected one
-    // itself, or the plug-in's state was restored): until the next bank
-    // select leaves, synthesizerBank is -1.
+    // another bank than the last one selected (the plug-in's state was
+    // restored): until the next bank select, synthesizerBank is -1.
     void forgetSynthesizerBank() noexcept;
+
+    // The MIDI input thread; never blocks. The synthesizer selected bank on
+    // channel of its own (MidiOutputPort::heardSelect).
+    void heardSynthesizerSelect (int channel, int bank) noexcept;
+
+    // The MIDI input thread; never blocks. What the order of the
+    // synthesizer's messages showed of its echo (MidiOutputPort::setSynthesizerEchoes).
+    void setSynthesizerEchoes (bool echoes) noexcept;
 
     // The MIDI input thread; never blocks or allocates. Whether a complete
     // message from the synthesizer is the echo of one the open output sent
     // (MidiOutputPort::takeEcho): it is then taken as such. Echo::none with
     // no output open.
     MidiOutputPort::EchoMatch echoOfSent (const uint8_t* bytes, int numBytes) noexcept;
-
-    // Any thread; never blocks. Whether the echo of the message the open
-    // output delivered as number delivered has come (MidiOutputPort::echoHasCome).
-    bool echoHasCome (uint64_t delivered) noexcept;
 
     // Message thread, before anything is sent: the clock the open output and
     // every output opened later time echoes by (MidiOutputPort::setEchoClock).

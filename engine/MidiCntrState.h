@@ -278,8 +278,8 @@ public:
 
     // Message thread, or the MIDI input thread during a bank receive. A
     // StoredProgramRequest for program of bank: it leaves right behind that
-    // bank's select unless the synthesizer is known to be on it as it leaves
-    // (MIDI_PORTS_Control::sendToBank). Nothing is sent while no output is open.
+    // bank's select (MIDI_PORTS_Control::sendToBank). Nothing is sent while
+    // no output is open.
     void requestStoredProgram (int bank, int program);
 
     // MIDI input thread. One complete SysEx message, F0 to F7.
@@ -288,8 +288,8 @@ public:
     // MIDI input thread. An EditBufferDump (149 bytes) replaces the edit
     // buffer; a StoredProgramDump (154 bytes) goes to the transfer run, which
     // takes the answers to its own requests, and is otherwise stored as a
-    // single program of the bank the synthesizer is on; any other length is
-    // ignored.
+    // single program of the bank the synthesizer is on, when the plug-in
+    // knows it (and nowhere when it does not); any other length is ignored.
     void Rec_Sound_Dump (const juce::Array<uint8_t>& message);
 
     // MIDI input thread. Slot program of bank takes the program a
@@ -324,6 +324,12 @@ public:
     // UPD_EDIT_BUFFER_LOADED and passes the selection on (SEND_BNPR). A bank
     // or program outside those ranges does nothing at all.
     void PROGRAM_MESSAGE (int bank, int program, bool sendMidi, bool updateHost, bool = false, bool = false);
+
+    // Any thread. The edit buffer takes slot program of bank (both valid),
+    // and UPD_EDIT_BUFFER_LOADED is queued: nothing is selected or sent.
+    // With onlyWhileSelected, only while that slot is the selected program
+    // as the copy is made, so a selection made meanwhile keeps its own.
+    void loadEditBuffer (int bank, int program, bool onlyWhileSelected = false);
 
     // Any thread; on the audio thread only with updateHost false. With
     // updateHost, posts bank (host parameter 89) then program (56) for the
@@ -672,6 +678,9 @@ private:
     void reassembleSysEx (const juce::MidiMessage& message);
     void storeReceivedProgram (const juce::Array<uint8_t>& message);
     std::array<uint8_t, 7> storedProgramRequest (int program) const noexcept;
+
+    // A request of the kinds the plug-in sends (EditBufferRequest, StoredProgramRequest).
+    static bool isRequest (const juce::Array<uint8_t>& message) noexcept;
 
     // MIDI input thread: what a complete message is to what the plug-in
     // sent (MIDI_PORTS_Control::echoOfSent).

@@ -23,20 +23,14 @@ void MidiCntrState::handleIncomingMidiMessage (juce::MidiInput*, const juce::Mid
     // so notes are never taken for echoes.
     if (status >= 0xA0 && status < 0xF0)
     {
-        const auto echo = echoOf (bytes, size);
+        // Every bank select the synthesizer reads moves it, its own or the
+        // echo of the plug-in's: a bank transfer tells by their order which
+        // of its requests they may have come before.
+        if (kind == 0xB0 && size > 2 && (bytes[1] & 0x7F) == ControllerMap::bankSelectLsb
+            && (status & 0x0F) + 1 == juce::jlimit (1, 16, midiChannel.load()))
+            transferRun->bankSelectHeard (bytes[2] & 0x7F);
 
-        // A bank select that repeats one the plug-in has since replaced by
-        // another may be the synthesizer's own, made while the plug-in
-        // waited for an echo that never comes: then the synthesizer is on
-        // that bank, and what it answers of the requests owed may come from
-        // there. Most of the time it is the echo, so the selection shown
-        // stays; the output forgets the bank until the echo of the select
-        // that replaced it shows the synthesizer read that one after it, and
-        // until then the answers owed for other banks are in doubt.
-        if (echo.echo == MidiOutputPort::Echo::maybeOwn && kind == 0xB0 && size > 2 && (bytes[1] & 0x7F) == ControllerMap::bankSelectLsb)
-            transferRun->synthesizerMaySelectBank (bytes[2] & 0x7F, echo.replacedBy);
-
-        if (echo.echo != MidiOutputPort::Echo::none)
+        if (echoOf (bytes, size).echo != MidiOutputPort::Echo::none)
             return;
     }
 
@@ -112,14 +106,15 @@ void MidiCntrState::handleController (int channel, int controller, int value)
     if (controller == ControllerMap::bankSelectLsb)
     {
         // Kept as it comes; a bank above 7 selects nothing (PROGRAM_MESSAGE
-        // and received stored programs check it). The synthesizer is no
-        // longer on the bank the plug-in last selected on it.
-        selectBank (value);
+        // and received stored programs check it). The synthesizer is on that
+        // bank now. A select of the bank the plug-in shows changes no
+        // selection, so it cannot stand for one at the end of a transfer.
+        if (value != selectedBank.load())
+            selectBank (value);
 
         if (midiPorts != nullptr)
-            midiPorts->forgetSynthesizerBank();
+            midiPorts->heardSynthesizerSelect (channel, value);
 
-        transferRun->synthesizerSelectedBank();
         forward();
         return;
     }
@@ -279,6 +274,22 @@ void MidiCntrState::reassembleSysEx (const juce::MidiMessage& message)
 
     const auto echo = echoOf (completeSysEx.getRawDataPointer(), completeSysEx.size());
 
+    // The synthesizer never sends a request: one coming in is the echo of
+    // the plug-in's, which shows that the synthesizer echoes what it reads,
+    // and that it has read that request.
+    if (isRequest (completeSysEx))
+    {
+        Internal_UpdInt (updateCode (UPD_SYSEX_RECEIVED));
+
+        if (midiPorts != nullptr)
+            midiPorts->setSynthesizerEchoes (true);
+
+        if (completeSysEx[4] == AutoBank::storedProgramRequestCommand)
+            transferRun->requestEchoed (completeSysEx[5]);
+
+        return;
+    }
+
     if (echo.echo == MidiOutputPort::Echo::none)
     {
         MIDIExclRec (completeSysEx);
@@ -286,15 +297,25 @@ void MidiCntrState::reassembleSysEx (const juce::MidiMessage& message)
     }
 
     // The echo of a request or dump the plug-in sent only blinks the MIDI
-    // light. A stored program that repeats a dump the plug-in sent before
-    // its later SysEx messages may as well be a synthesizer without echo
-    // answering a request for that slot with the program it was just sent:
-    // the answer is then in doubt, and asked for again.
+    // light. A stored program that repeats a dump the plug-in sent may as
+    // well be a synthesizer without echo answering a request for that slot
+    // with the program it was just sent: the answer is then in doubt, and
+    // asked for again.
     Internal_UpdInt (updateCode (UPD_SYSEX_RECEIVED));
 
-    if (echo.echo == MidiOutputPort::Echo::maybeOwn && completeSysEx.size() == AutoBank::storedProgramDumpSize
-        && completeSysEx[4] == AutoBank::storedProgramDumpCommand && AutoBank::isValidSlot (completeSysEx[5]))
+    if (completeSysEx.size() == AutoBank::storedProgramDumpSize && completeSysEx[4] == AutoBank::storedProgramDumpCommand
+        && AutoBank::isValidSlot (completeSysEx[5]))
         transferRun->takeStoredProgramInDoubt (completeSysEx[5]);
+}
+
+bool MidiCntrState::isRequest (const juce::Array<uint8_t>& message) noexcept
+{
+    // As the plug-in sends them: the header, the command, the program of a
+    // stored-program request, the end.
+    const auto size = message.size();
+    return size >= 6 && message[1] == 0x04 && message[2] == 0x01 && message.getLast() == 0xF7
+           && ((size == 6 && message[4] == AutoBank::editBufferRequestCommand)
+               || (size == 7 && message[4] == AutoBank::storedProgramRequestCommand));
 }
 
 MidiOutputPort::EchoMatch MidiCntrState::echoOf (const uint8_t* bytes, int numBytes) noexcept

@@ -35,9 +35,24 @@ void MidiCntrState::PROGRAM_MESSAGE (int bank, int program, bool sendMidi, bool 
 
     selectBank (bank);
     selectedProgram.store (program);
+    loadEditBuffer (bank, program);
+    SEND_BNPR (midiChannel.load(), bank, program, sendMidi, updateHost);
+}
+
+void MidiCntrState::loadEditBuffer (int bank, int program, bool onlyWhileSelected)
+{
+    if (! isValidBank (bank) || ! AutoBank::isValidSlot (program) || editBank == nullptr)
+        return;
 
     {
+        // A selection stores its bank and program before it takes the lock
+        // to copy its slot, so under the lock the selection seen is the
+        // newest, and a newer one copies after this.
         const juce::ScopedLock lock (programDataLock);
+
+        if (onlyWhileSelected && (selectedBank.load() != bank || selectedProgram.load() != program))
+            return;
+
         auto& editBuffer = editBank->patch;
 
         if (editBuffer.size() < AutoBank::recordWords)
@@ -52,7 +67,6 @@ void MidiCntrState::PROGRAM_MESSAGE (int bank, int program, bool sendMidi, bool 
     }
 
     Internal_UpdInt (updateCode (UPD_EDIT_BUFFER_LOADED));
-    SEND_BNPR (midiChannel.load(), bank, program, sendMidi, updateHost);
 }
 
 void MidiCntrState::SEND_BNPR (int channel, int bank, int program, bool sendMidi, bool updateHost)
@@ -98,7 +112,7 @@ void MidiCntrState::sendStoredProgram (int bank, const juce::MemoryBlock& dump)
         return;
 
     const int channel = midiChannel.load();
-    midiPorts->sendToBank (channel, bank, MidiOutputPort::BankSelect::always, dump);
+    midiPorts->sendToBank (channel, bank, dump);
 
     if (const int shown = selectedBank.load(); shown != bank)
     {

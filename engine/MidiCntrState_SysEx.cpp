@@ -55,7 +55,7 @@ void MidiCntrState::requestStoredProgram (int bank, int program)
         return;
 
     const auto request = storedProgramRequest (program);
-    midiPorts->sendToBank (midiChannel.load(), bank, MidiOutputPort::BankSelect::whenElsewhere, request.data(), (int) request.size());
+    midiPorts->sendToBank (midiChannel.load(), bank, request.data(), (int) request.size());
 }
 
 std::array<uint8_t, 7> MidiCntrState::storedProgramRequest (int program) const noexcept
@@ -129,13 +129,16 @@ void MidiCntrState::storeReceivedProgram (const juce::Array<uint8_t>& message)
         return;
 
     // A single stored program is the synthesizer's memory, not its sound: it
-    // fills its slot of the bank the synthesizer is on (the one the plug-in
-    // selected on it last, else the selected bank), while the edit buffer and
-    // the selected program stay what the synthesizer plays, so the program
-    // display and the panel keep showing one and the same program.
+    // fills its slot of the bank the synthesizer is on, while the edit
+    // buffer and the selected program stay what the synthesizer plays, so
+    // the program display and the panel keep showing one and the same
+    // program. The dump names no bank: where the plug-in cannot know the
+    // bank (nothing selected yet, a select that may be the synthesizer's
+    // own or its echo, a restored state), the program is stored nowhere
+    // rather than over a program of another bank.
     const int synthesizerBank = midiPorts != nullptr ? midiPorts->synthesizerBank (midiChannel.load()) : -1;
 
-    if (storeStoredProgram (synthesizerBank >= 0 ? synthesizerBank : selectedBank.load(), program, message))
+    if (storeStoredProgram (synthesizerBank, program, message))
         Internal_UpdInt (updateCode (UPD_PROGRAM_STORED));
 }
 

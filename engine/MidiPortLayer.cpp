@@ -105,6 +105,7 @@ bool MidiOutputPort::queueInline (const uint8_t* bytes, int numBytes, double due
     message.dueTimeMs = dueTimeMs;
     message.heapBytes = nullptr;
     message.numBytes = numBytes;
+    message.bank = noSelect;
     std::memcpy (message.inlineBytes, bytes, (size_t) numBytes);
     return enqueue (message, wakeDeliveryThread);
 }
@@ -121,17 +122,17 @@ bool MidiOutputPort::sendMessage (const uint8_t* bytes, int numBytes, double due
 
     QueuedMessage message {};
     message.dueTimeMs = dueTimeMs;
+    message.bank = noSelect;
     return queueCopy (message, bytes, numBytes);
 }
 
-bool MidiOutputPort::sendToBank (const uint8_t* bytes, int numBytes, int channel, int bank, BankSelect bankSelect, double dueTimeMs)
+bool MidiOutputPort::sendToBank (const uint8_t* bytes, int numBytes, int channel, int bank, double dueTimeMs)
 {
     if (channel < 1 || channel > 16 || bank < 0 || bank > 7)
         return false;
 
     QueuedMessage message {};
     message.dueTimeMs = dueTimeMs;
-    message.bankSelect = bankSelect;
     message.bank = (uint8_t) bank;
     message.channel = (uint8_t) channel;
     return queueCopy (message, bytes, numBytes);
@@ -180,6 +181,7 @@ int MidiOutputPort::sendBlock (const juce::MidiBuffer& messages, double startTim
         message.dueTimeMs = startTimeMs + msPerSample * metadata.samplePosition;
         message.heapBytes = nullptr;
         message.numBytes = metadata.numBytes;
+        message.bank = noSelect;
 
         const bool fits = metadata.numBytes >= 1 && metadata.numBytes <= maxInlineBytes;
 
@@ -261,20 +263,13 @@ void MidiOutputPort::deliveryLoop()
 
 void MidiOutputPort::deliverQueued (const QueuedMessage& message)
 {
-    if (message.bankSelect != BankSelect::none)
+    if (message.bank != noSelect)
     {
-        const auto last = deliveredSelect.load();
-        const bool onTheBank = (uint32_t) (last >> 32) == forgets.load()
-                            && ((last >> 8) & 0xFF) == message.channel && (last & 0xFF) == message.bank;
-
-        if (message.bankSelect == BankSelect::always || ! onTheBank)
-        {
-            const auto status = (uint8_t) (0xB0 + message.channel - 1);
-            const uint8_t msb[] = { status, 0, 0 };
-            const uint8_t lsb[] = { status, 32, message.bank };
-            deliverWatched (msb, 3);
-            deliverWatched (lsb, 3);
-        }
+        const auto status = (uint8_t) (0xB0 + message.channel - 1);
+        const uint8_t msb[] = { status, 0, 0 };
+        const uint8_t lsb[] = { status, 32, message.bank };
+        deliverWatched (msb, 3);
+        deliverWatched (lsb, 3);
     }
 
     deliverWatched (message.heapBytes != nullptr ? message.heapBytes : message.inlineBytes, message.numBytes);
@@ -337,6 +332,21 @@ void MidiOutputPort::forgetBank() noexcept
     forgets.fetch_add (1);
 }
 
+void MidiOutputPort::heardSelect (int channel, int bank) noexcept
+{
+    // Counted as a forget first, so a select the delivery thread is passing
+    // on right now, which may have left before it, names no bank; the
+    // synthesizer's own then stands as the last.
+    const auto counted = forgets.fetch_add (1) + 1;
+    deliveredSelect.store ((uint64_t) counted << 32 | (uint64_t) juce::jlimit (1, 16, channel) << 8
+                           | (bank >= 0 && bank < 8 ? (uint64_t) bank : noBank));
+}
+
+void MidiOutputPort::setSynthesizerEchoes (bool echoes) noexcept
+{
+    echoOrder.store (echoes ? EchoOrder::echoes : EchoOrder::noEcho);
+}
+
 uint64_t MidiOutputPort::hashOf (const uint8_t* bytes, int numBytes) noexcept
 {
     // FNV-1a: a false match between two messages of the same length is
@@ -372,6 +382,16 @@ MidiOutputPort::EchoMatch MidiOutputPort::takeEcho (const uint8_t* bytes, int nu
     const auto hash = hashOf (bytes, numBytes);
     const auto kind = kindOf (bytes, numBytes);
     const auto arrivedAt = echoClock.load (std::memory_order_relaxed)();
+    const auto order = echoOrder.load (std::memory_order_relaxed);
+
+    // Where the synthesizer is known to echo, an echo is told by the order
+    // of what comes back, however late it is. So are SysEx messages until
+    // it is known not to: a request is only ever the plug-in's, and a dump
+    // of the synthesizer's own that repeats one the plug-in sent holds the
+    // plug-in's program anyway. A knob repeats values the plug-in sent, so
+    // a controller from a synthesizer not known to echo is one only within
+    // its echo time.
+    const bool byOrder = order == EchoOrder::echoes || (order == EchoOrder::unknown && bytes[0] == 0xF0);
 
     // A message older than this cannot be echoed any more, whatever its length.
     constexpr double longestEchoMs = 60000.0;
@@ -407,7 +427,7 @@ MidiOutputPort::EchoMatch MidiOutputPort::takeEcho (const uint8_t* bytes, int nu
             if (recordKind != kind)
                 continue;
 
-            if (arrivedAt <= echoBy && record.echoedStamp.load (std::memory_order_relaxed) != number)
+            if ((byOrder || arrivedAt <= echoBy) && record.echoedStamp.load (std::memory_order_relaxed) != number)
             {
                 oldest = &record;
                 oldestStamp = number;
@@ -433,9 +453,7 @@ MidiOutputPort::EchoMatch MidiOutputPort::takeEcho (const uint8_t* bytes, int nu
             // same: a dump of the synthesizer's own (an answer, its edit
             // buffer) takes the wire for 49 ms, and the echo of a dump the
             // plug-in sent meanwhile comes behind it; taken for one of the
-            // synthesizer's own, it would be stored into the bank the
-            // plug-in then believes it on. One of its own that repeats a
-            // dump the plug-in sent holds the plug-in's program anyway.
+            // synthesizer's own, it would be stored.
             for (uint64_t number = newest; bytes[0] != 0xF0 && number > 0 && newest - number < echoHistory; --number)
             {
                 auto& record = delivered[(size_t) (number % echoHistory)];
@@ -458,20 +476,20 @@ MidiOutputPort::EchoMatch MidiOutputPort::takeEcho (const uint8_t* bytes, int nu
 
         if (echoed != oldestStamp && oldest->echoedStamp.compare_exchange_strong (echoed, oldestStamp))
         {
-            oldest->matchedStamp.store (oldestStamp);
+            const bool mayBeOwn = replacedBy != 0 && ! byOrder;
 
             if (isBankSelect (kind))
             {
                 echoOfReplacingSelect (oldestStamp);
 
-                if (replacedBy != 0)
+                if (mayBeOwn)
                 {
                     forgetsOfTheDoubt.store (forgets.fetch_add (1) + 1);
                     forgottenUntilEchoOf.store (replacedBy);
                 }
             }
 
-            return { replacedBy != 0 ? Echo::maybeOwn : Echo::echo, replacedBy };
+            return { mayBeOwn ? Echo::maybeOwn : Echo::echo };
         }
     }
 
@@ -493,15 +511,6 @@ void MidiOutputPort::echoOfReplacingSelect (uint64_t replacing) noexcept
 
     if (forgets.load() == forgetsNow && (uint32_t) (last >> 32) + 1 == forgetsNow)
         deliveredSelect.compare_exchange_strong (last, (uint64_t) forgetsNow << 32 | (last & 0xFFFFFFFFull));
-}
-
-bool MidiOutputPort::echoHasCome (uint64_t number) const noexcept
-{
-    if (number == 0)
-        return false;
-
-    const auto& record = delivered[(size_t) (number % echoHistory)];
-    return record.matchedStamp.load() == number && record.stamp.load() == number;
 }
 
 void MidiOutputPort::releaseQueued() noexcept

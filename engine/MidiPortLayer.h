@@ -44,15 +44,19 @@ class WakeSignal;
 // another, so it alone knows, in the order messages leave, which bank the
 // last bank select (controller 32) it delivered named. A message can be
 // queued for a bank (sendToBank): the delivery thread puts that bank's
-// select right before it when the synthesizer may be on another one, and
-// nothing can come between the two. Whatever other threads send meanwhile
-// (the host's selections on its audio thread among them) leaves as it is
-// and is only watched on its way out.
+// select right before it, and nothing can come between the two. A stored
+// program carries no bank, so this is the one way to know which bank it
+// reaches. Whatever other threads send meanwhile (the host's selections on
+// its audio thread among them) leaves as it is and is only watched on its
+// way out.
 //
-// It also remembers what it delivered for a while, so that the input can
-// tell the synthesizer's echo of a message (MIDI echo or soft thru on, a
-// merge in the interface) from a message of the synthesizer's own
-// (takeEcho).
+// It also remembers what it delivered, so that the input can tell the
+// synthesizer's echo of a message (MIDI echo or soft thru on, a merge in the
+// interface) from a message of the synthesizer's own (takeEcho). An echo
+// returns what the synthesizer read in the order it read it, however late;
+// so once the synthesizer is known to echo, what comes back is told by that
+// order alone. Before that, and for a synthesizer known not to echo, a
+// channel message repeats a message sent only within the echo time.
 class MidiOutputPort
 {
 public:
@@ -66,29 +70,21 @@ public:
     // The MIDI wire carries 3,125 bytes a second.
     static constexpr double wireMsPerByte = 1000.0 / 3125.0;
 
-    // An echo is back at the latest this long after its message and its
-    // echo would have crossed the wire, each at wire speed behind what was
-    // delivered before it. The margin
-    // covers the interfaces' and drivers' latency and a wire still busy with
-    // a dump (49 ms) before either, three times over. It is short on
-    // purpose: within it, a message the synthesizer sends of its own that
-    // happens to repeat one the plug-in sent is taken for its echo, which
-    // matters only when the plug-in has meanwhile sent that parameter
-    // another value (a musician fighting the host's automation of the same
-    // knob in the same instant).
+    // Where the synthesizer is not known to echo, an echo is back at the
+    // latest this long after its message and its echo would have crossed
+    // the wire, each at wire speed behind what was delivered before it. The
+    // margin covers the interfaces' and drivers' latency and a wire still
+    // busy with a dump (49 ms) before either, three times over. It is short
+    // on purpose: within it, a message a synthesizer without echo sends of
+    // its own that happens to repeat one the plug-in sent is taken for its
+    // echo, which matters only when the plug-in has meanwhile sent that
+    // parameter another value (a musician fighting the host's automation of
+    // the same knob in the same instant).
     static constexpr double echoMarginMs = 150.0;
 
     // Messages remembered for their echoes: far more than leave within an
     // echo's time but for a flood of host automation.
     static constexpr uint32_t echoHistory = 1024;
-
-    // How a message sent to a bank finds the synthesizer on it.
-    enum class BankSelect : uint8_t
-    {
-        none,           // an ordinary message
-        whenElsewhere,  // selected first unless the last select delivered named the bank
-        always          // selected first in any case
-    };
 
     virtual ~MidiOutputPort();
 
@@ -122,30 +118,43 @@ public:
     // as sendMessage does). The message for the synthesizer on bank 0 to 7
     // of channel 1 to 16: when the delivery thread comes to it, it delivers
     // controller 0 = 0 and controller 32 = bank on that channel right before
-    // it, with `always`, or with `whenElsewhere` when the last bank select it
-    // delivered named another bank or channel, was forgotten since, or none
-    // was. False when the queue is full, or for a bank or channel out of range.
-    bool sendToBank (const uint8_t* bytes, int numBytes, int channel, int bank, BankSelect, double dueTimeMs);
+    // it. False when the queue is full, or for a bank or channel out of range.
+    bool sendToBank (const uint8_t* bytes, int numBytes, int channel, int bank, double dueTimeMs);
 
-    // Any thread; never blocks. The bank the last bank select this port
-    // delivered named, when it went to channel (0 counts as 1) and named
-    // bank 0 to 7; -1 otherwise, before the first, and after forgetBank
-    // until the next select leaves.
+    // Any thread; never blocks. The bank the synthesizer is on as far as
+    // this port can know: the one the last bank select on either wire named
+    // (the last this port delivered, or one the synthesizer made itself,
+    // heardSelect), when it went to channel (0 counts as 1) and named bank
+    // 0 to 7; -1 otherwise, before the first, and after forgetBank until the
+    // next select.
     int getDeliveredBank (int channel) const noexcept;
 
     // Any thread; never blocks. The synthesizer may no longer be on the bank
-    // last selected (it selected one itself, or the plug-in's state was
-    // restored): the next message sent to a bank selects it first.
+    // last selected (the plug-in's state was restored, or a select came that
+    // may be the synthesizer's own): until the next select, the bank is not
+    // known.
     void forgetBank() noexcept;
+
+    // The input thread; never blocks. The synthesizer selected bank on
+    // channel itself (its own select, not an echo): it is on that bank now.
+    void heardSelect (int channel, int bank) noexcept;
+
+    // The input thread; never blocks. What the order of the synthesizer's
+    // messages has shown: it echoes (the echo of a request came, something
+    // only the plug-in sends) or it does not (an answer came before its
+    // request's echo). Until either is shown, the synthesizer's echo is not
+    // known.
+    void setSynthesizerEchoes (bool echoes) noexcept;
 
     // What a message from the synthesizer is to what this port delivered.
     enum class Echo : uint8_t
     {
         none,     // the synthesizer's own
         echo,     // the echo of a message delivered
-        maybeOwn  // the echo of a message whose kind was delivered since with
-                  // other bytes, or the synthesizer's own repeating it: the
-                  // bytes cannot tell (a bank select the plug-in has since
+        maybeOwn  // where the synthesizer is not known to echo: the echo of
+                  // a message whose kind was delivered since with other
+                  // bytes, or the synthesizer's own repeating it: the bytes
+                  // cannot tell (a bank select the plug-in has since
                   // replaced by another, which a synthesizer without echo
                   // can make of its own while the plug-in waits for an echo
                   // that never comes)
@@ -154,20 +163,17 @@ public:
     struct EchoMatch
     {
         Echo echo = Echo::none;
-
-        // With maybeOwn: the number of the first message of its kind
-        // delivered after the one it repeats, with other bytes. Its echo
-        // follows only if this was an echo too (echoHasCome): a
-        // synthesizer's echo returns what it reads in order.
-        uint64_t replacedBy = 0;
     };
 
     // The input thread (any thread; never blocks or allocates). An echo
     // (echo or maybeOwn) has the same bytes as the oldest message of its
     // kind (the same controller, the program, SysEx...) still waiting for
-    // its echo within its echo time. That message then counts as echoed, so
-    // each matches one echo at most, in the order they left. Real-time bytes
-    // (F8 to FF) are not remembered.
+    // its echo. That message then counts as echoed, so each matches one
+    // echo at most, in the order they left. Messages wait
+    // for their echo as long as this port remembers them once the
+    // synthesizer is known to echo, and SysEx messages (which no knob
+    // repeats) until then as well; other messages wait for their echo time
+    // only. Real-time bytes (F8 to FF) are not remembered.
     //
     // A bank select that may be the synthesizer's own forgets the bank
     // (forgetBank), since the synthesizer may be on it; the echo of the
@@ -175,12 +181,6 @@ public:
     // that one after it, and the bank last delivered is known again, unless
     // something else forgot it meanwhile.
     EchoMatch takeEcho (const uint8_t* bytes, int numBytes) noexcept;
-
-    // Any thread; never blocks. Whether the echo of the message delivered
-    // as number delivered has come (takeEcho took it): false when it has not,
-    // when the synthesizer's own message of its kind ended the wait for it,
-    // and once the port no longer remembers it.
-    bool echoHasCome (uint64_t delivered) const noexcept;
 
     // Any thread: messages queued so far that the delivery thread has not sent
     // yet (including those waiting for their due time). A snapshot.
@@ -207,8 +207,7 @@ private:
         uint8_t* heapBytes;  // owned by the message while it travels; null for inline messages
         int32_t numBytes;
         uint8_t inlineBytes[maxInlineBytes];
-        BankSelect bankSelect;  // with the bank and channel it is sent to
-        uint8_t bank;
+        uint8_t bank;     // selected right before it on channel, unless noSelect
         uint8_t channel;
     };
 
@@ -225,7 +224,6 @@ private:
         std::atomic<double> leftAtMs { 0.0 };
         std::atomic<double> echoByMs { 0.0 };
         std::atomic<uint64_t> echoedStamp { 0 };   // echoed, or no longer waited for
-        std::atomic<uint64_t> matchedStamp { 0 };  // its echo has come
     };
 
     class DeliveryThread;
@@ -237,7 +235,7 @@ private:
     void deliveryLoop();
     void releaseQueued() noexcept;
 
-    // Delivery thread: the message, after its bank select when it needs one.
+    // Delivery thread: the message, after its bank select when it has one.
     void deliverQueued (const QueuedMessage&);
 
     // Delivery thread: one message to the device, remembered for its echo
@@ -260,11 +258,13 @@ private:
     // a message, -infinity while it is awake (or has been woken).
     std::atomic<double> sleepingUntilMs { -std::numeric_limits<double>::infinity() };
 
-    // The last bank select delivered: the number of forgets seen before it
-    // left << 32 | its channel << 8 | its bank (noBank for none or one
-    // above 7). Written by the delivery thread, which alone delivers; a
-    // forget counts up, so a select that left before it counts no more.
+    // The last bank select on either wire: the number of forgets seen
+    // before it << 32 | its channel << 8 | its bank (noBank for none or one
+    // above 7). Written by the delivery thread as it delivers one, and by
+    // the input as the synthesizer makes one; a forget counts up, so a
+    // select that left before it counts no more.
     static constexpr uint64_t noBank = 0xFF;
+    static constexpr uint8_t noSelect = 0xFF;
     std::atomic<uint64_t> deliveredSelect { noBank };
     std::atomic<uint32_t> forgets { 0 };
 
@@ -276,6 +276,10 @@ private:
     double wireFreeAtMs = 0.0;
 
     std::atomic<Clock> echoClock { &MidiOutputPort::now };
+
+    // What the order of the synthesizer's messages has shown of its echo.
+    enum class EchoOrder : uint8_t { unknown, echoes, noEcho };
+    std::atomic<EchoOrder> echoOrder { EchoOrder::unknown };
 
     // The input thread: after a bank select that may have been the
     // synthesizer's own forgot the bank, the number of the select whose echo

@@ -344,7 +344,13 @@ void QuilloAudioProcessor::setParameter (int index, float newValue)
     }
     else if (index == MidiCntrState::bankHostParameter)
     {
-        state.selectedBank.store (raw);
+        // The host's BANK set alone is a selection like any other: it stands
+        // at the end of a bank transfer. The plug-in's own report of a
+        // selection was counted where it was made.
+        if (drainingProcessor != this)
+            state.selectBank (raw);
+        else
+            state.selectedBank.store (raw);
 
         if (drainingProcessor != this)
             bankFollowsHostProgram();

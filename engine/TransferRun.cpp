@@ -50,8 +50,8 @@ bool TransferRun::startBankTransfer (int mode, int bank)
     state.transferRunning.store (true);
     state.timedBank.store (bank);
     showBank (bank);
-    selectOnSynthesizer (bank);
 
+    // Each step selects the run's bank itself, the first one included.
     if (isTransmitMode (mode))
     {
         state.timedJob = bankTransmitJob;
@@ -127,6 +127,16 @@ bool TransferRun::takeAnswer (int program, const juce::Array<juce::uint8>* messa
     answered->owed = false;
     const bool awaited = active && state.bankReceiving.load() && program == requestedProgram;
 
+    if (firstAnswer)
+    {
+        answered->answeredAtMs = clock();
+
+        // An answer before its request's echo: the synthesizer does not echo
+        // (any more), and no order shows when it read what.
+        if (! answered->echoed && message != nullptr && state.midiPorts != nullptr)
+            state.midiPorts->setSynthesizerEchoes (false);
+    }
+
     if (message != nullptr && awaited && firstAnswer && answered->ofActiveRun && ! isInDoubt (*answered))
     {
         if (state.storeStoredProgram (runBank, program, *message))
@@ -146,47 +156,54 @@ bool TransferRun::takeAnswer (int program, const juce::Array<juce::uint8>* messa
     return true;
 }
 
-void TransferRun::synthesizerSelectedBank()
+void TransferRun::bankSelectHeard (int bank)
 {
     const juce::ScopedLock lock (runLock);
+    lastHeardBank = bank;
 
-    // The synthesizer may have moved before or after it read each request
-    // not answered yet.
+    // A select of the very bank a request went to cannot make its answer
+    // come from another bank.
     for (auto& sent : sentRequests)
-        sent.inDoubt = sent.inDoubt || sent.owed;
+        sent.otherBankHeard = sent.otherBankHeard || (sent.owed && ! sent.echoed && sent.bank != bank);
 }
 
-void TransferRun::synthesizerMaySelectBank (int bank, uint64_t replacedBy)
+void TransferRun::requestEchoed (int program)
 {
     const juce::ScopedLock lock (runLock);
 
-    // A request of that very bank is answered from it either way. One
-    // still waiting for another echo is in doubt for good: which of the two
-    // echoes would clear it cannot be told.
-    for (auto& sent : sentRequests)
+    // Echoes come in the order the requests left, each before its answer:
+    // the oldest request of that program still owed and not echoed yet.
+    const auto oldest = numRequests > requestMemory ? numRequests - requestMemory + 1 : 1;
+
+    const auto timeNow = clock();
+
+    for (auto number = oldest; number <= numRequests; ++number)
     {
-        if (! sent.owed || sent.bank == bank || sent.inDoubt)
-            continue;
+        auto& sent = sentRequests[(size_t) (number % requestMemory)];
 
-        if (sent.inDoubtUntilEchoOf != 0 && sent.inDoubtUntilEchoOf != replacedBy && isInDoubt (sent))
-            sent.inDoubt = true;
-        else
-            sent.inDoubtUntilEchoOf = replacedBy;
+        if (sent.number == number && sent.program == program && ! sent.echoed && mayBeAnswered (sent, timeNow))
+        {
+            // The synthesizer read the request on the bank the last select
+            // it read named: the request's own, unless it moved itself in
+            // between.
+            sent.echoed = true;
+            sent.inDoubt = sent.otherBankHeard && lastHeardBank != sent.bank;
+            return;
+        }
     }
-}
-
-bool TransferRun::isInDoubt (const SentRequest& sent) const
-{
-    // The synthesizer's echo returns what it reads in order: the answer to a
-    // request comes after the echo of a select it read before the request.
-    return sent.inDoubt
-           || (sent.inDoubtUntilEchoOf != 0 && (state.midiPorts == nullptr || ! state.midiPorts->echoHasCome (sent.inDoubtUntilEchoOf)));
 }
 
 void TransferRun::setClock (Clock newClock) noexcept
 {
     const juce::ScopedLock lock (runLock);
     clock = newClock;
+}
+
+bool TransferRun::mayBeAnswered (const SentRequest& sent, double timeNow) const noexcept
+{
+    // The request the run waits for is answered however late it comes: a
+    // receive waits until CANCEL.
+    return sent.owed && (timeNow - sent.sentAtMs <= answerBoundMs || sent.number == currentRequest);
 }
 
 TransferRun::SentRequest* TransferRun::matchAnswer (int program)
@@ -200,10 +217,12 @@ TransferRun::SentRequest* TransferRun::matchAnswer (int program)
     {
         auto& sent = sentRequests[(size_t) (number % requestMemory)];
 
-        // The request the run waits for is answered however late it comes:
-        // a receive waits until CANCEL.
-        if (sent.number != number || sent.program != program
-            || (timeNow - sent.sentAtMs > answerBoundMs && number != currentRequest))
+        if (sent.number != number || sent.program != program)
+            continue;
+
+        const bool mayBeCopied = ! sent.owed && timeNow - sent.answeredAtMs <= repeatBoundMs;
+
+        if (! mayBeAnswered (sent, timeNow) && ! mayBeCopied)
             continue;
 
         if (sent.owed)
@@ -225,6 +244,7 @@ TransferRun::SentRequest* TransferRun::matchAnswer (int program)
 
 void TransferRun::receivedStep (int program)
 {
+    showReceivedSelection (program);
     lastBank = runBank;
     lastProgram = program;
     requestedProgram = -1;
@@ -254,7 +274,14 @@ void TransferRun::request (int program)
     // it as a receive always has, until CANCEL.
     requestedProgram = program;
     currentRequest = ++numRequests;
-    sentRequests[(size_t) (currentRequest % requestMemory)] = { currentRequest, clock(), program, runBank, true, true, false, 0 };
+    SentRequest sent;
+    sent.number = currentRequest;
+    sent.sentAtMs = clock();
+    sent.program = program;
+    sent.bank = runBank;
+    sent.owed = true;
+    sent.ofActiveRun = true;
+    sentRequests[(size_t) (currentRequest % requestMemory)] = sent;
     state.requestStoredProgram (runBank, program);
 }
 
@@ -293,7 +320,15 @@ void TransferRun::moveToBank (int bank)
     runBank = bank;
     state.timedBank.store (bank);
     showBank (bank);
-    selectOnSynthesizer (bank);
+}
+
+void TransferRun::showReceivedSelection (int program)
+{
+    // Only a selection made by someone else during the run: the plug-in's
+    // own slot shown before the run is the sound the musician works on, an
+    // edit not yet written included.
+    if (state.bankSelections.load() != runSelections)
+        state.loadEditBuffer (runBank, program, true);
 }
 
 void TransferRun::showBank (int bank)
@@ -361,8 +396,7 @@ void TransferRun::transmitStep()
             scratch->bankData.copyFrom (bytes, 0, AutoBank::slotBytes);
         }
 
-        state.midiPorts->sendToBank (state.midiChannel.load(), runBank, MidiOutputPort::BankSelect::whenElsewhere,
-                                     scratch->Export_Syx_Bank_Rom_MB (0, program, state.deviceId));
+        state.midiPorts->sendToBank (state.midiChannel.load(), runBank, scratch->Export_Syx_Bank_Rom_MB (0, program, state.deviceId));
         lastBank = runBank;
         lastProgram = program;
 

@@ -25,40 +25,47 @@ class MidiCntrState;
 // A bank transfer works on its own bank, whatever else selects meanwhile.
 // The host, the synthesizer's own buttons and the plug-in's other sends may
 // select another bank on the synthesizer at any moment while a run goes on,
-// and the synthesizer answers requests from, and stores dumps into, the bank
-// it is on. So every request and dump is sent to the run's bank
+// and a synthesizer switched off and on, or one whose bank buttons transmit
+// nothing, moves without a word; it answers requests from, and stores
+// dumps into, the bank it is on, and neither names a bank. So every request
+// and every dump leaves right behind its own bank select
 // (MIDI_PORTS_Control::sendToBank): the output's delivery thread, which
-// hands one message after another to the device, puts the run's bank select
-// right before it unless the last select it delivered named that bank and
-// nothing may have moved the synthesizer since; no other select can come
-// between the two. Selecting before every step would cost a receive six
-// bytes on the wire per program; this way a transfer nobody disturbs
-// selects only at its start and at each new bank, so a receive keeps the
-// pace of the wire, and a transmit its 100 ms per program with nothing added.
+// hands one message after another to the device, puts the two on the wire
+// together, and no other select can come between them. Where a program goes
+// rests on nothing the plug-in believes of the synthesizer's bank. A
+// transmit is paced at 100 ms a program, so the 2 ms of a select cost it
+// nothing; a receive pays 2 ms a program on the outgoing wire.
 //
 // A receive has one request outstanding at a time. The synthesizer answers
 // requests in the order they came, each within answerBoundMs, so every
 // request sent is remembered with its bank until that time has passed, and
 // a stored program is matched to the oldest remembered request for its
-// program still owed an answer (or, failing that, to one already answered:
-// a further copy). It is the run's step only when it answers the active
-// run's own request for the program it waits for, and it is then stored into
-// the run's bank, never into the selected bank as it happens to be. Anything
-// else matched to a request is dropped: the answer to a cancelled request,
-// one that may come from another bank, a copy delivered twice, or the real
-// answer after an unasked dump of that number was taken for it; none of them
-// is stored into another bank. A stored program that matches no remembered
-// request is left to the controller state, which stores it as a single
-// program: after answerBoundMs, a request the synthesizer never heard (it
-// was off, the usual reason to cancel) swallows nothing any more. When the
-// synthesizer selects a bank itself while answers are owed, it may have read
-// the requests on either bank, so their answers are dropped and the program
-// the run waits for is asked for again; so it is when a cancelled request's
-// answer names it, as that answer may have been the run's own. A bank select
-// that is the echo of one the plug-in has since replaced, or the
-// synthesizer's own repeating it, puts in doubt only the answers owed for
-// requests of other banks, and only until the echo of the select that
-// replaced it shows it was an echo.
+// program still owed an answer (or, failing that, to one answered within
+// repeatBoundMs: a further copy). It is the run's step only when it answers
+// the active run's own request for the program it waits for, and it is then
+// stored into the run's bank, never into the selected bank as it happens to
+// be. Anything else matched to a request is dropped: the answer to a
+// cancelled request, one that may come from another bank, a copy delivered
+// twice, or the real answer after an unasked dump of that number was taken
+// for it; none of them is stored into another bank. A stored program that
+// matches no remembered request is left to the controller state, which
+// stores it as a single program: after answerBoundMs, a request the
+// synthesizer never heard (it was off, the usual reason to cancel)
+// swallows nothing any more.
+//
+// An answer may come from another bank only when the synthesizer moved
+// between reading a request's select and the request itself, and only a
+// move of its own can come there. The synthesizer's bank selects, heard as
+// they come (bankSelectHeard, its own and the echoes of the plug-in's
+// alike), tell by their order: with MIDI echo, the synthesizer sends back
+// what it reads in order, so the last select heard before a request's echo
+// names the bank it read the request on; a select of another bank heard
+// after the request left and before its echo puts its answer in doubt only
+// when it is that last one. Without echo no order shows, and any select of
+// another bank heard while the answer is owed puts it in doubt. An answer in
+// doubt is dropped and the program asked for again; so is the program the
+// run waits for when a cancelled request's answer names it, as that answer
+// may have been the run's own.
 //
 // Every end of a bank transfer (its last step, the last answer of a receive,
 // cancel, or the controller state going away during a run) leaves the
@@ -74,7 +81,8 @@ class MidiCntrState;
 // transferRunning and bankReceiving false, transferMode -1, timedJobActive false.
 //
 // Threads: start, cancel and the timer run on the message thread;
-// takeStoredProgram and synthesizerSelectedBank run on the MIDI input thread.
+// takeStoredProgram, bankSelectHeard and requestEchoed run on the MIDI input
+// thread.
 // Both sides change the run only under runLock, held for a step at a time (a
 // copy, a send being queued), never across a wait on another thread.
 class TransferRun : public juce::Timer
@@ -93,10 +101,19 @@ public:
     static constexpr int lastTransferredBank = 6;
 
     // The longest a synthesizer takes to answer a request, from when it was
-    // sent: a stored program takes 49 ms on the wire, and a slow synthesizer
-    // busy with its panel or a wire shared with other traffic take some
-    // hundreds more; after this an answer will not come.
-    static constexpr double answerBoundMs = 2000.0;
+    // sent: a stored program takes 49 ms on the wire, and a slow
+    // synthesizer busy with its panel, a wire shared with other traffic or a
+    // busy interface take some seconds more (2.3 s seen); after this an
+    // answer will not come. A musician who sends a program by hand after
+    // cancelling a receive the synthesizer never heard takes longer still:
+    // the synthesizer is switched on or found again, a program picked and
+    // sent.
+    static constexpr double answerBoundMs = 10000.0;
+
+    // A copy of an answer (a routing that hands messages over twice) comes
+    // right behind it; a program the musician sends by hand two seconds
+    // after a receive is their own.
+    static constexpr double repeatBoundMs = 2000.0;
 
     // The clock answers are timed by (MidiOutputPort::now); tests set their own.
     using Clock = double (*)();
@@ -132,14 +149,13 @@ public:
     // request remembered, it is dropped as an answer in doubt.
     void takeStoredProgramInDoubt (int program);
 
-    // MIDI input thread. The synthesizer selected a bank itself (controller 32).
-    void synthesizerSelectedBank();
+    // MIDI input thread. The synthesizer read a select of bank (controller
+    // 32 on its channel): one of its own, or the echo of the plug-in's.
+    void bankSelectHeard (int bank);
 
-    // MIDI input thread. The synthesizer may have selected bank itself, unless
-    // the echo of the select the output delivered as number replacedBy comes
-    // (MIDI_PORTS_Control::echoHasCome): until then the answers owed for
-    // requests of other banks are in doubt.
-    void synthesizerMaySelectBank (int bank, uint64_t replacedBy);
+    // MIDI input thread. The echo of a StoredProgramRequest for program
+    // came: the synthesizer has read it, and echoes what it reads.
+    void requestEchoed (int program);
 
     // Any thread. What a window shows of the run.
     struct Progress
@@ -173,11 +189,16 @@ private:
     // Under runLock. Bank select of bank on the synthesizer alone.
     void selectOnSynthesizer (int bank);
 
+    // Under runLock. The run stored slot program of its bank: a selection of
+    // that slot made during the run, before it came, loaded the plug-in's
+    // old copy; the synthesizer plays its own, which the edit buffer takes.
+    void showReceivedSelection (int program);
+
     // Under runLock. The edit buffer as it stands, as one EditBufferDump.
     void sendEditBuffer();
 
-    // Under runLock. The run goes on with bank: it is selected, and becomes
-    // the selected bank unless someone else selected one meanwhile.
+    // Under runLock. The run goes on with bank, which becomes the selected
+    // bank unless someone else selected one meanwhile.
     void moveToBank (int bank);
 
     // Under runLock. bank becomes the selected bank unless someone else
@@ -193,16 +214,21 @@ private:
     {
         uint64_t number = 0;        // from 1, in the order requests left; 0: none
         double sentAtMs = 0.0;
+        double answeredAtMs = 0.0;
         int program = -1;
         int bank = -1;
         bool owed = false;          // no answer matched to it yet
         bool ofActiveRun = false;   // false once its run ended
-        bool inDoubt = false;       // the synthesizer selected a bank itself since it left
-        uint64_t inDoubtUntilEchoOf = 0;  // it may have: unless this select's echo has come
+        bool echoed = false;        // its echo came: the synthesizer read it
+        bool otherBankHeard = false;  // a select of another bank came after it left, before its echo
+        bool inDoubt = false;       // with its echo: the last select before it named another bank
     };
 
-    // Under runLock. Whether an answer to the request may come from another bank.
-    bool isInDoubt (const SentRequest&) const;
+    // Under runLock. Whether an answer to sent may still come at timeNow.
+    bool mayBeAnswered (const SentRequest& sent, double timeNow) const noexcept;
+
+    // Under runLock. Whether the answer to sent may come from another bank.
+    static bool isInDoubt (const SentRequest& sent) noexcept { return sent.echoed ? sent.inDoubt : sent.otherBankHeard; }
 
     // Under runLock. The request a stored program of program answers, by the
     // order requests left (nullptr: none remembered); requests owed before it
@@ -231,11 +257,15 @@ private:
     int requestedProgram = -1;
     uint64_t currentRequest = 0;
 
-    // The requests of the last answerBoundMs, of any run: far more than a
-    // musician cancelling and starting again can send in that time.
-    static constexpr int requestMemory = 64;
+    // The requests of the last answerBoundMs, of any run: more than a
+    // receive at the wire's pace sends in that time, and far more than a
+    // musician cancelling and starting again.
+    static constexpr int requestMemory = 256;
     std::array<SentRequest, requestMemory> sentRequests {};
     uint64_t numRequests = 0;
+
+    // The bank the last select the synthesizer read named, -1 before the first.
+    int lastHeardBank = -1;
     Clock clock;
 
     juce::Array<int> automationIds;

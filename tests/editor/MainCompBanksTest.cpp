@@ -220,13 +220,18 @@ TEST_F (MainCompBanks, transmittingABankSendsOneStoredProgramPerTickAndReturnsTo
     EXPECT_TRUE (state.transferRunning.load());
     EXPECT_TRUE (hub->appBar->isTimerRunning());
     EXPECT_EQ (hub->appBar->getTimerInterval(), 100);
-    EXPECT_EQ (takeSentToSynth(), (Bytes { { 0xB0, 0, 0 }, { 0xB0, 32, 2 } }));
+    EXPECT_TRUE (takeSentToSynth().empty()) << "the first dump selects the bank itself";
 
     for (int program = 0; program < 128; ++program)
     {
+        // Every dump right behind bank C's select: the synthesizer may have
+        // moved without a word since the last.
         tick();
-        const auto sent = takeSentToSynth();
-        ASSERT_GE (sent.size(), 1u);
+        auto sent = takeSentToSynth();
+        ASSERT_GE (sent.size(), 3u);
+        EXPECT_EQ (sent[0], (std::vector<uint8_t> { 0xB0, 0, 0 }));
+        EXPECT_EQ (sent[1], (std::vector<uint8_t> { 0xB0, 32, 2 }));
+        sent.erase (sent.begin(), sent.begin() + 2);
         ASSERT_TRUE (isStoredProgramDump (sent[0], program)) << program;
 
         if (program == 17)
@@ -266,9 +271,9 @@ TEST_F (MainCompBanks, transmittingAllBanksSendsAToGEachWithItsBankSelect)
 {
     answerMenus ({ HubMenus::transmitAllId });
     hub->BankPopupMIDI (0);
-    EXPECT_EQ (takeSentToSynth(), (Bytes { { 0xB0, 0, 0 }, { 0xB0, 32, 0 } }));
-    int dumps = 0;
-    Bytes selects;
+    EXPECT_TRUE (takeSentToSynth().empty());
+    std::vector<int> dumpsOfBank (8);
+    Bytes lastSelect;
 
     for (int t = 0; t < 7 * 128 + 5 && hub->progressBar != nullptr; ++t)
     {
@@ -276,16 +281,16 @@ TEST_F (MainCompBanks, transmittingAllBanksSendsAToGEachWithItsBankSelect)
 
         for (const auto& m : takeSentToSynth())
         {
-            if (m.size() == 154)
-                ++dumps;
+            if (m.size() == 154 && ! lastSelect.empty())
+                ++dumpsOfBank[lastSelect.back()[2]];
             else if (m[0] == 0xB0 && m[1] == 32)
-                selects.push_back (m);
+                lastSelect.push_back (m);
         }
     }
 
-    EXPECT_EQ (dumps, 7 * 128);
-    EXPECT_EQ (selects, (Bytes { { 0xB0, 32, 1 }, { 0xB0, 32, 2 }, { 0xB0, 32, 3 }, { 0xB0, 32, 4 }, { 0xB0, 32, 5 },
-                                 { 0xB0, 32, 6 }, { 0xB0, 32, 0 } }));
+    // Each dump right behind its own bank's select; the end returns to A.
+    EXPECT_EQ (dumpsOfBank, (std::vector<int> { 128, 128, 128, 128, 128, 128, 128, 0 }));
+    EXPECT_EQ (lastSelect.back(), (std::vector<uint8_t> { 0xB0, 32, 0 }));
     EXPECT_EQ (hub->progressBar, nullptr);
 }
 

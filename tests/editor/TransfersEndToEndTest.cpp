@@ -504,12 +504,16 @@ TEST_F (Transfers, aReceiveOutlivesTheWindowAndReopeningItSendsNothing)
         for (auto& message : takeSentToSynth())
             sent.push_back (message);
 
-        // Bank select, 128 requests, and the one return to bank A at the end,
-        // with the edit buffer the panel shows.
-        Bytes expected { { 0xB0, 0, 0 }, { 0xB0, 32, 3 } };
+        // 128 requests, each right behind bank D's select, and the one
+        // return to bank A at the end, with the edit buffer the panel shows.
+        Bytes expected;
 
         for (int program = 0; program < 128; ++program)
+        {
+            expected.push_back ({ 0xB0, 0, 0 });
+            expected.push_back ({ 0xB0, 32, 3 });
             expected.push_back (storedProgramRequest (program));
+        }
 
         for (auto& message : transferEndMessages (state, 0))
             expected.push_back (message);
@@ -522,7 +526,9 @@ TEST_F (Transfers, aReceiveOutlivesTheWindowAndReopeningItSendsNothing)
         for (int program = 0; program < 128; ++program)
             ASSERT_EQ (pluginSlot (3, program), synth.getProgram (3, program)) << program;
 
-        // An unasked dump afterwards stores one program and requests nothing.
+        // An unasked dump afterwards (a musician takes seconds) stores one
+        // program and requests nothing.
+        StoppedClock::advance (TransferRun::repeatBoundMs + 1.0);
         const auto before = pluginBanks();
         takeCodes();
         synth.setProgram (0, 40, SimulatedSynth::testProgram (7, 7));
@@ -637,6 +643,7 @@ TEST_F (Transfers, afterTheAutomationSendTheSynthesizerPlaysWhatThePanelShows)
 
 TEST_F (Transfers, aSingleStoredProgramFillsItsSlotAndTheLcdKeepsNamingTheEditBuffer)
 {
+    synthSelectsBank (0);
     state.selectedProgram.store (3);
     hub->Display_Program();
     const auto editBefore = editBuffer();
@@ -650,6 +657,44 @@ TEST_F (Transfers, aSingleStoredProgramFillsItsSlotAndTheLcdKeepsNamingTheEditBu
     EXPECT_EQ (state.selectedProgram.load(), 3);
     EXPECT_EQ (hub->editorPanel->lcd->programNumber, 3);
     EXPECT_EQ (hub->editorPanel->lcd->programName, nameBefore);
+}
+
+TEST_F (Transfers, aStoredProgramFromABankThePlugInCannotKnowIsStoredNowhere)
+{
+    // The dump names no bank: where nothing tells the plug-in which bank the
+    // synthesizer is on, the program the musician sends by hand must not
+    // overwrite a slot of the bank the plug-in shows.
+    struct Case
+    {
+        const char* what;
+        std::function<void()> before;
+    };
+
+    const Case cases[] = {
+        { "nothing selected since the plug-in started", [] {} },
+        { "the host selects B:005 and D:008 at once, then the musician presses B on a synthesizer without echo", [this]
+          {
+              state.midiPorts->setEchoClock (&StoppedClock::now);
+              processor.setParameter (MidiCntrState::bankHostParameter, state.normalisedHostValue (MidiCntrState::bankHostParameter, 1));
+              processor.setParameter (MidiCntrState::programHostParameter, state.normalisedHostValue (MidiCntrState::programHostParameter, 4));
+              processor.setParameter (MidiCntrState::bankHostParameter, state.normalisedHostValue (MidiCntrState::bankHostParameter, 3));
+              processor.setParameter (MidiCntrState::programHostParameter, state.normalisedHostValue (MidiCntrState::programHostParameter, 7));
+              ASSERT_TRUE (synth.waitUntil ([] (const SimulatedSynth::State& s) { return s.selectedBank == 3 && s.selectedProgram == 7; }));
+              synth.sendBankSelect (1);
+              ASSERT_TRUE (synth.waitUntilSentWhatIsDue());
+              EXPECT_EQ (state.selectedBank.load(), 3) << "most of the time it is the echo: the selection stays";
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        c.before();
+        takeSentToSynth();
+        const auto before = memory();
+        synthSendsStoredProgram (20);
+        expectOnlyBankTransferred (-1, false, before);
+    }
 }
 
 TEST_F (Transfers, aSelectionWhileABankTransferRunsStandsAndChangesNoOtherBankOnEitherSide)
@@ -774,14 +819,9 @@ TEST_F (Transfers, aSelectionWhileABankTransferRunsStandsAndChangesNoOtherBankOn
 
             if (receive)
             {
-                // One request per program; an answer that may come from the
-                // bank the synthesizer moved to on its own is asked for again.
-                auto expected = everyProgram();
-
-                if (road.from == synthesizer)
-                    expected.insert (expected.begin() + 20, 20);
-
-                EXPECT_EQ (requestedPrograms (sent), expected);
+                // One request per program: the synthesizer's echo shows that
+                // it read the request for C:021 before it moved on its own.
+                EXPECT_EQ (requestedPrograms (sent), everyProgram());
             }
         }
     }

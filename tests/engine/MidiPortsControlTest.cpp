@@ -107,10 +107,9 @@ TEST_F (MidiPortsControl, aDumpKeepsItsPlaceBetweenControllers)
                (std::vector<std::vector<uint8_t>> { { 0xB0, 0, 0 }, { 0xB0, 32, 2 }, dump, { 0xB0, 3, 4 } }));
 }
 
-TEST_F (MidiPortsControl, aMessageSentToABankLeavesRightBehindItsSelectUnlessTheLastSelectThatLeftNamedIt)
+TEST_F (MidiPortsControl, aMessageSentToABankAlwaysLeavesRightBehindItsSelect)
 {
     using Bytes = std::vector<std::vector<uint8_t>>;
-    using Select = MidiOutputPort::BankSelect;
     auto& device = openOutput ("Synth");
     const std::vector<uint8_t> request { 0xF0, 0x04, 0x01, 0x00, 0x06, 5, 0xF7 };
 
@@ -119,17 +118,15 @@ TEST_F (MidiPortsControl, aMessageSentToABankLeavesRightBehindItsSelectUnlessThe
         const char* what;
         Bytes sentBefore;   // by anyone, on channel 1 unless it says otherwise
         bool forgotten;
-        Select select;
-        bool selects;
     };
 
+    // The synthesizer may have moved without a word whatever left before.
     const Case cases[] = {
-        { "the last select named the bank", { { 0xB0, 0, 0 }, { 0xB0, 32, 2 } }, false, Select::whenElsewhere, false },
-        { "another bank selected since", { { 0xB0, 0, 0 }, { 0xB0, 32, 2 }, { 0xB0, 0, 0 }, { 0xB0, 32, 1 } }, false, Select::whenElsewhere, true },
-        { "a bank above H selected since", { { 0xB0, 0, 0 }, { 0xB0, 32, 2 }, { 0xB0, 32, 9 } }, false, Select::whenElsewhere, true },
-        { "the bank selected on another channel", { { 0xB1, 0, 0 }, { 0xB1, 32, 2 } }, false, Select::whenElsewhere, true },
-        { "the bank forgotten since (the synthesizer selected one itself)", { { 0xB0, 0, 0 }, { 0xB0, 32, 2 } }, true, Select::whenElsewhere, true },
-        { "always", { { 0xB0, 0, 0 }, { 0xB0, 32, 2 } }, false, Select::always, true },
+        { "the last select named the bank", { { 0xB0, 0, 0 }, { 0xB0, 32, 2 } }, false },
+        { "another bank selected since", { { 0xB0, 0, 0 }, { 0xB0, 32, 2 }, { 0xB0, 0, 0 }, { 0xB0, 32, 1 } }, false },
+        { "a bank above H selected since", { { 0xB0, 0, 0 }, { 0xB0, 32, 2 }, { 0xB0, 32, 9 } }, false },
+        { "the bank selected on another channel", { { 0xB1, 0, 0 }, { 0xB1, 32, 2 } }, false },
+        { "the bank forgotten since (the state was restored)", { { 0xB0, 0, 0 }, { 0xB0, 32, 2 } }, true },
     };
 
     for (const auto& c : cases)
@@ -148,19 +145,80 @@ TEST_F (MidiPortsControl, aMessageSentToABankLeavesRightBehindItsSelectUnlessThe
         if (c.forgotten)
             ports.forgetSynthesizerBank();
 
-        ports.sendToBank (1, 2, c.select, request.data(), (int) request.size());
-        Bytes expected;
-
-        if (c.selects)
-        {
-            expected.push_back ({ 0xB0, 0, 0 });
-            expected.push_back ({ 0xB0, 32, 2 });
-        }
-
-        expected.push_back (request);
-        EXPECT_EQ (sentBefore (ports, device), expected);
+        ports.sendToBank (1, 2, request.data(), (int) request.size());
+        EXPECT_EQ (sentBefore (ports, device), (Bytes { { 0xB0, 0, 0 }, { 0xB0, 32, 2 }, request }));
         EXPECT_EQ (ports.synthesizerBank (1), 2);
         EXPECT_EQ (ports.synthesizerBank (2), -1);
+    }
+}
+
+TEST_F (MidiPortsControl, theBankIsTheOneTheLastSelectOnEitherWireNamed)
+{
+    auto& device = openOutput ("Synth");
+    ASSERT_EQ (ports.synthesizerBank (1), -1) << "nothing selected yet";
+
+    ports.heardSynthesizerSelect (1, 5);
+    EXPECT_EQ (ports.synthesizerBank (1), 5);
+    EXPECT_EQ (ports.synthesizerBank (2), -1);
+
+    ports.Send_CC (1, 32, 2);
+    sentBefore (ports, device);
+    EXPECT_EQ (ports.synthesizerBank (1), 2);
+
+    ports.heardSynthesizerSelect (1, 9);
+    EXPECT_EQ (ports.synthesizerBank (1), -1) << "a bank above H";
+
+    ports.heardSynthesizerSelect (1, 4);
+    ports.forgetSynthesizerBank();
+    EXPECT_EQ (ports.synthesizerBank (1), -1) << "forgotten";
+}
+
+TEST_F (MidiPortsControl, onceTheSynthesizerIsKnownToEchoAnEchoIsToldByOrderHoweverLateItComes)
+{
+    using Echo = MidiOutputPort::Echo;
+    using quillo::test::StoppedClock;
+    auto& device = openOutput ("Synth");
+    ports.setEchoClock (&StoppedClock::now);
+    const uint8_t cutoff[] = { 0xB0, 19, 100 };
+    std::vector<uint8_t> dump (154, 0);
+    dump.front() = 0xF0;
+    dump.back() = 0xF7;
+
+    struct Case
+    {
+        const char* what;
+        int echoes;         // -1: not known yet, 0: known not to, 1: known to
+        Echo controller;    // what each is taken for, ten seconds after it left
+        Echo sysEx;
+    };
+
+    // A knob repeats the values the plug-in sent, so without an order shown
+    // a controller is an echo only within its echo time; no knob repeats a
+    // dump the plug-in sent.
+    const Case cases[] = {
+        { "the echo not known yet", -1, Echo::none, Echo::echo },
+        { "known to echo (a request's echo came)", 1, Echo::echo, Echo::echo },
+        { "known not to (an answer came before its request's echo)", 0, Echo::none, Echo::none },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+
+        if (c.echoes >= 0)
+            ports.setSynthesizerEchoes (c.echoes == 1);
+
+        ports.sendShort (cutoff, 3, MidiOutputPort::now());
+        ports.Send_SYSEX (dump.data(), (int) dump.size());
+        sentBefore (ports, device);
+        StoppedClock::advance (10000.0);
+
+        EXPECT_EQ (ports.echoOfSent (cutoff, 3).echo, c.controller);
+        EXPECT_EQ (ports.echoOfSent (dump.data(), (int) dump.size()).echo, c.sysEx);
+
+        // What was not taken for an echo waits no more: the next row starts afresh.
+        StoppedClock::advance (60000.0);
+        ++dump[10];
     }
 }
 
@@ -240,10 +298,8 @@ TEST_F (MidiPortsControl, aBankSelectThatMayBeTheSynthesizersOwnForgetsTheBankUn
         ASSERT_EQ (ports.synthesizerBank (1), 3);
 
         EXPECT_EQ (ports.echoOfSent (msb, 3).echo, Echo::echo);
-        const auto repeated = ports.echoOfSent (bankB, 3);
-        EXPECT_EQ (repeated.echo, Echo::maybeOwn);
+        EXPECT_EQ (ports.echoOfSent (bankB, 3).echo, Echo::maybeOwn);
         EXPECT_EQ (ports.synthesizerBank (1), -1);
-        EXPECT_FALSE (ports.echoHasCome (repeated.replacedBy));
 
         if (c.forgottenMeanwhile)
             ports.forgetSynthesizerBank();
@@ -254,13 +310,27 @@ TEST_F (MidiPortsControl, aBankSelectThatMayBeTheSynthesizersOwnForgetsTheBankUn
             EXPECT_EQ (ports.echoOfSent (bankD, 3).echo, Echo::echo);
         }
 
-        EXPECT_EQ (ports.echoHasCome (repeated.replacedBy), c.replacingEchoComes);
         EXPECT_EQ (ports.synthesizerBank (1), c.bankAfter);
 
         // A select of the synthesizer's own ends the wait for whatever echo is left.
         const uint8_t bankH[] = { 0xB0, 32, 7 };
         EXPECT_EQ (ports.echoOfSent (bankH, 3).echo, Echo::none);
     }
+
+    // Once the synthesizer is known to echo, the order tells: the first
+    // select back is the echo of the first one sent.
+    ports.setSynthesizerEchoes (true);
+
+    for (const auto* select : { bankB, bankD })
+    {
+        ports.sendShort (msb, 3, MidiOutputPort::now());
+        ports.sendShort (select, 3, MidiOutputPort::now());
+    }
+
+    sentBefore (ports, device);
+    EXPECT_EQ (ports.echoOfSent (msb, 3).echo, Echo::echo);
+    EXPECT_EQ (ports.echoOfSent (bankB, 3).echo, Echo::echo);
+    EXPECT_EQ (ports.synthesizerBank (1), 3);
 }
 
 TEST_F (MidiPortsControl, withNoOutputOpenNothingIsSent)

@@ -170,7 +170,10 @@ TEST_F (SysExDialogue, receivingOneBankRequestsEachProgramInTurnAndEnds)
 
         if (program < 127)
         {
-            EXPECT_EQ (sent, (Bytes { { 0xF0, 0x04, 0x01, 0x00, 0x06, (uint8_t) (program + 1), 0xF7 } })) << program;
+            // Every request right behind its bank's select: the synthesizer
+            // may have moved without a word.
+            EXPECT_EQ (sent, (Bytes { { 0xB0, 0, 0 }, { 0xB0, 32, 2 }, { 0xF0, 0x04, 0x01, 0x00, 0x06, (uint8_t) (program + 1), 0xF7 } }))
+                << program;
         }
         else
         {
@@ -265,12 +268,12 @@ TEST_F (SysExDialogue, theAnswerToACancelledReceiveIsDroppedWithinTheAnswerTime)
     EXPECT_TRUE (connected.takeCodes().contains (code (MidiCntrState::UPD_PROGRAM_STORED)));
 }
 
-TEST_F (SysExDialogue, aBankSelectRepeatingOneThePlugInHasSinceReplacedPutsTheAnswersForOtherBanksInDoubt)
+TEST_F (SysExDialogue, withoutEchoABankSelectHeardWhileAnAnswerIsOwedPutsItInDoubtUnlessItNamesTheRequestsBank)
 {
     // Receive B, CANCEL (back to A), receive A: then a synthesizer without
-    // echo selects B itself, within the echo time of the plug-in's own select
-    // of B, before it reads the request for A:001, and answers every request
-    // from B. Its bank select has the very bytes of the plug-in's first one.
+    // echo selects B itself, before it reads the request for A:001, and
+    // answers every request from B. Its bank select has the very bytes of
+    // the plug-in's select of B, within that one's echo time.
     state.transferRun->setClock (&StoppedClock::now);
     state.midiPorts->setEchoClock (&StoppedClock::now);
     state.selectedBank.store (0);
@@ -281,10 +284,11 @@ TEST_F (SysExDialogue, aBankSelectRepeatingOneThePlugInHasSinceReplacedPutsTheAn
     connected.receive ({ 0xB0, 32, 1 });
     EXPECT_EQ (state.selectedBank.load(), 0) << "most of the time it is the echo: the selection stays";
 
-    // The cancelled request's answer: dropped, and A:001 asked for again,
-    // on bank A selected first, as the synthesizer may be on B.
+    // The cancelled request's answer, B's program for the request of B:
+    // dropped, and A:001 asked for again, as it may have been the receive's own.
+    const Bytes askedAgain { { 0xB0, 0, 0 }, { 0xB0, 32, 0 }, { 0xF0, 0x04, 0x01, 0x00, 0x06, 0, 0xF7 } };
     state.MIDIExclRec (storedDump (0, 1));
-    EXPECT_EQ (connected.takeSent(), (Bytes { { 0xB0, 0, 0 }, { 0xB0, 32, 0 }, { 0xF0, 0x04, 0x01, 0x00, 0x06, 0, 0xF7 } }));
+    EXPECT_EQ (connected.takeSent(), askedAgain);
 
     // The receive's first request, answered from B: dropped.
     const auto bankA = state.banks[0]->bankData;
@@ -295,7 +299,62 @@ TEST_F (SysExDialogue, aBankSelectRepeatingOneThePlugInHasSinceReplacedPutsTheAn
     // The answer to the request sent again is the receive's step.
     state.MIDIExclRec (storedDump (0, 0));
     EXPECT_EQ (SimulatedSynth::toRecord (state.banks[0]->getSlotRecord (0)), SimulatedSynth::testProgram (0, 0));
-    EXPECT_EQ (connected.takeSent(), (Bytes { { 0xF0, 0x04, 0x01, 0x00, 0x06, 1, 0xF7 } }));
+    EXPECT_EQ (connected.takeSent(), (Bytes { { 0xB0, 0, 0 }, { 0xB0, 32, 0 }, { 0xF0, 0x04, 0x01, 0x00, 0x06, 1, 0xF7 } }));
+}
+
+TEST_F (SysExDialogue, throughAnEchoTheLastSelectBeforeARequestsEchoTellsTheBankItWasReadOn)
+{
+    // A receive of C through a synthesizer that echoes, however late: what
+    // comes back, in order, around the request for C:001 (the echo of the
+    // select right before it, then of the request).
+    state.transferRun->setClock (&StoppedClock::now);
+    state.midiPorts->setEchoClock (&StoppedClock::now);
+    const Bytes selectC { { 0xB0, 0, 0 }, { 0xB0, 32, 2 } };
+    const Bytes selectE { { 0xB0, 0, 0 }, { 0xB0, 32, 4 } };
+    const std::vector<uint8_t> request0 { 0xF0, 0x04, 0x01, 0x00, 0x06, 0, 0xF7 };
+
+    struct Case
+    {
+        const char* what;
+        Bytes before;       // heard before the echo of the request's select
+        Bytes between;      // heard between it and the request's echo
+        Bytes after;        // heard after the request's echo, before the answer
+        bool inDoubt;
+    };
+
+    const Case cases[] = {
+        { "a select of E before it (the echo of the host's, or one of the synthesizer's own)", selectE, {}, {}, false },
+        { "a select of E of its own between the request's select and the request", {}, selectE, {}, true },
+        { "a select of E of its own after it read the request", {}, {}, selectE, false },
+        { "a select of C of its own between them", {}, selectC, {}, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        state.selectedBank.store (0);
+        startBankReceive (2, MidiCntrState::receiveOneBankMode);
+
+        const auto hear = [this] (const Bytes& messages)
+        {
+            for (const auto& message : messages)
+                connected.receive (message);
+        };
+
+        hear (c.before);
+        hear (selectC);
+        hear (c.between);
+        connected.receive (request0);
+        hear (c.after);
+        state.MIDIExclRec (storedDump (0, 2));
+
+        const auto sent = connected.takeSent();
+        ASSERT_EQ (sent.size(), 3u);
+        EXPECT_EQ (sent.back()[5], c.inDoubt ? 0 : 1) << "the program asked for next";
+        state.transferRun->cancel();
+        connected.takeSent();
+        StoppedClock::advance (TransferRun::answerBoundMs + 1.0);
+    }
 }
 
 TEST_F (SysExDialogue, anAnswerRepeatingADumpThePlugInSentIsAskedForAgainNotTakenForItsEcho)
@@ -317,11 +376,11 @@ TEST_F (SysExDialogue, anAnswerRepeatingADumpThePlugInSentIsAskedForAgainNotTake
 
     // The first may be the dump's echo: asked for again.
     connected.receive (dump);
-    EXPECT_EQ (connected.takeSent(), (Bytes { { 0xF0, 0x04, 0x01, 0x00, 0x06, 0, 0xF7 } }));
+    EXPECT_EQ (connected.takeSent(), (Bytes { { 0xB0, 0, 0 }, { 0xB0, 32, 2 }, { 0xF0, 0x04, 0x01, 0x00, 0x06, 0, 0xF7 } }));
 
     // The synthesizer's answer again: the receive's step.
     connected.receive (dump);
-    EXPECT_EQ (connected.takeSent(), (Bytes { { 0xF0, 0x04, 0x01, 0x00, 0x06, 1, 0xF7 } }));
+    EXPECT_EQ (connected.takeSent(), (Bytes { { 0xB0, 0, 0 }, { 0xB0, 32, 2 }, { 0xF0, 0x04, 0x01, 0x00, 0x06, 1, 0xF7 } }));
 }
 
 TEST_F (SysExDialogue, theEchoOfAWriteBehindADumpOfTheSynthesizersOwnIsStillItsEcho)
@@ -375,5 +434,5 @@ TEST_F (SysExDialogue, answersAreMatchedToRequestsInTheOrderTheyLeft)
     // The answer to the request sent again is the receive's step.
     state.MIDIExclRec (storedDump (0, 1));
     EXPECT_EQ (SimulatedSynth::toRecord (state.banks[1]->getSlotRecord (0)), SimulatedSynth::testProgram (1, 0));
-    EXPECT_EQ (connected.takeSent(), (Bytes { { 0xF0, 0x04, 0x01, 0x00, 0x06, 1, 0xF7 } }));
+    EXPECT_EQ (connected.takeSent(), (Bytes { { 0xB0, 0, 0 }, { 0xB0, 32, 1 }, { 0xF0, 0x04, 0x01, 0x00, 0x06, 1, 0xF7 } }));
 }
