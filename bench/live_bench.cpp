@@ -13,15 +13,17 @@
 #include <thread>
 #include <vector>
 
-// A bank receive against the simulated synthesizer, its output paced at the
-// MIDI wire rate as a real one is. The wire sets the pace: 128 dumps of 154
-// bytes at 3,125 bytes per second take 6.3 s. What the plug-in adds is its
-// share: from the moment the last byte of a dump is handed to its input
-// until its request for the next program has left its output. The share
-// includes the two virtual devices' own thread hand-overs, so it is an
-// upper bound of the plug-in's own time. With Arg 1 the synthesizer echoes
-// everything it receives, and the wire time counts the echoes it carries
-// too (another 4.5 %: 7 bytes per request).
+// A bank receive against the simulated synthesizer, which reads what the
+// plug-in sends and answers at the MIDI wire rate, as a real one does. The
+// wires set the pace, one program at a time: each request leaves right
+// behind its bank select (13 bytes), and its dump (154 bytes) comes back, at
+// 3,125 bytes per second both ways; 128 programs take 6.8 s. With Arg 1 the
+// synthesizer echoes everything it reads, and the way back carries the
+// echoes too. The receive is measured against the time both wires carry all
+// of it (wire_ms), and what the plug-in adds is its share: from the moment
+// the last byte of a dump is handed to its input until its next request has
+// left its output. The share includes the two virtual devices' own thread
+// hand-overs, so it is an upper bound of the plug-in's own time.
 
 using quillo::test::SimulatedSynth;
 using quillo::test::VirtualMidiPortsInPlace;
@@ -40,6 +42,7 @@ void BM_BankReceiveAtWireRate (benchmark::State& benchState)
 
     SimulatedSynth::Faults faults;
     faults.pacedAtWireRate = true;
+    faults.readsAtWirePace = true;
     faults.echo = benchState.range (0) != 0;
     synth.setFaults (faults);
 
@@ -101,12 +104,17 @@ void BM_BankReceiveAtWireRate (benchmark::State& benchState)
             ++shares;
         }
 
-        // Everything the synthesizer's wire carried meanwhile: the dumps, and the echoes.
+        // Everything both wires carried for the receive: the selects and
+        // requests out, the dumps and the echoes back.
         size_t wireBytes = 0;
 
         for (const auto& delivery : synth.getSent())
             if (delivery.deliveredAtMs > requestsSent.front() && delivery.deliveredAtMs <= dumpsHandedOver.back())
                 wireBytes += delivery.bytes.size();
+
+        for (const auto& message : synth.fromPlugin().getReceived())
+            if (message.deliveredAtMs <= requestsSent.back())
+                wireBytes += message.bytes.size();
 
         receiveSum += dumpsHandedOver.back() - requestsSent.front();
         wireSum += (double) wireBytes * SimulatedSynth::wireMsPerByte;

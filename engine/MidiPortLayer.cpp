@@ -443,10 +443,11 @@ MidiOutputPort::EchoMatch MidiOutputPort::takeEcho (const uint8_t* bytes, int nu
 
         if (oldest->hash.load (std::memory_order_relaxed) != hash || oldest->numBytes.load (std::memory_order_relaxed) != numBytes)
         {
-            // The synthesizer's own message: an echo returns what it reads in
-            // order, so none of the messages with this status still waiting
-            // gets one any more (a synthesizer without echo, or one that has
-            // turned it off), whatever controller they set: a knob's own
+            // The synthesizer's own message. Where it is known to echo, its
+            // echoes still come, behind this one. Else, as an echo returns
+            // what it reads in order, none of the messages with this status
+            // still waiting gets one any more (a synthesizer without echo, or
+            // one that has turned it off), whatever controller they set: a knob's own
             // pair of controllers must not lose its second half. Were they
             // kept, a later move of the synthesizer's own that repeats one
             // of them would be lost. SysEx echoes are waited for all the
@@ -454,7 +455,7 @@ MidiOutputPort::EchoMatch MidiOutputPort::takeEcho (const uint8_t* bytes, int nu
             // buffer) takes the wire for 49 ms, and the echo of a dump the
             // plug-in sent meanwhile comes behind it; taken for one of the
             // synthesizer's own, it would be stored.
-            for (uint64_t number = newest; bytes[0] != 0xF0 && number > 0 && newest - number < echoHistory; --number)
+            for (uint64_t number = newest; bytes[0] != 0xF0 && order != EchoOrder::echoes && number > 0 && newest - number < echoHistory; --number)
             {
                 auto& record = delivered[(size_t) (number % echoHistory)];
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <numeric>
 #include <random>
+#include <set>
 #include <thread>
 
 // Programs land where the user put them, on the simulated synthesizer: writes
@@ -1004,18 +1005,29 @@ TEST_F (Transfers, theAnswerToACancelledRequestIsStoredNowhereWhateverRunsWhenIt
 
 TEST_F (Transfers, aCancelledRequestsAnswerIsDroppedWithinTheAnswerTimeAndSwallowsNothingAfterIt)
 {
-    // A slow answer, within the answer time: dropped.
+    // Receive C from A:010, CANCEL after 0.3 s, and a slow answer to the
+    // request for C:001 within the answer time: it lands in no slot, of C
+    // nor of A, which the synthesizer returned to.
     holdAnswers();
-    const int answersBefore = synth.getCounts().answersSent;
-    bankMidiMenu (3);   // receive bank C
-    ASSERT_TRUE (synth.waitForCounts ({ 0, 1 }));
-    report (*hub->progressBar->cancelButton);
-    takeSentToSynth();
-    StoppedClock::advance (TransferRun::answerBoundMs - 1.0);
-    const auto before = memory();
-    synth.releaseAnswers();
-    ASSERT_TRUE (synth.waitForAnswers (answersBefore + 1) && synth.toPlugin().waitUntilDelivered());
-    expectOnlyBankTransferred (-1, false, before);
+
+    for (const double answeredAfterMs : { 2300.0, TransferRun::answerBoundMs - 1.0 })
+    {
+        SCOPED_TRACE ("answered after " + juce::String (answeredAfterMs) + " ms");
+        state.PROGRAM_MESSAGE (0, 9, true, false);
+        const auto requestsBefore = synth.getCounts().storedProgramRequests;
+        const int answersBefore = synth.getCounts().answersSent;
+        bankMidiMenu (3);
+        ASSERT_TRUE (synth.waitUntil ([&] (const SimulatedSynth::State& s) { return s.counts.storedProgramRequests > requestsBefore; }));
+        StoppedClock::advance (300.0);
+        report (*hub->progressBar->cancelButton);
+        takeSentToSynth();
+        StoppedClock::advance (answeredAfterMs - 300.0);
+        const auto before = memory();
+        synth.releaseAnswers();
+        ASSERT_TRUE (synth.waitForAnswers (answersBefore + 1) && synth.toPlugin().waitUntilDelivered());
+        expectOnlyBankTransferred (-1, false, before);
+        StoppedClock::advance (TransferRun::answerBoundMs);
+    }
 
     // Three receives the synthesizer never heard (it listens to another
     // device), each cancelled: once the answer time has passed, the program
@@ -1251,6 +1263,250 @@ TEST_F (Transfers, theEndOfABankTransferLeavesTheSynthesizerPlayingTheEditThePan
         EXPECT_EQ (synth.getEditBuffer(), SimulatedSynth::normalised (SimulatedSynth::toRecord (editBuffer())));
     }
 }
+
+TEST_F (Transfers, aTransferWhileTheSynthesizerMovesUnheardPutsEveryProgramInTheBankItIsFor)
+{
+    // At random moments of a receive or a transmit of C the synthesizer is
+    // switched off and on (it wakes on A and says nothing), or the musician
+    // presses a bank on it whose buttons transmit nothing.
+    struct Move
+    {
+        const char* what;
+        std::function<void()> move;
+        bool duringReceive;   // off and on, it would lose the answer it holds: the receive waits for CANCEL
+    };
+
+    const Move moves[] = {
+        { "switched off and on", [this] { synth.switchOff(); synth.switchOn(); }, false },
+        { "bank D pressed, its bank buttons transmitting nothing", [this] { synth.selectBankUnheard (3); }, true },
+        { "bank A pressed likewise", [this] { synth.selectBankUnheard (0); }, true },
+    };
+
+    holdAnswers();
+    std::mt19937 random (34);
+    int round = 0;
+
+    for (const bool receive : { true, false })
+    {
+        for (const auto& m : moves)
+        {
+            if (receive && ! m.duringReceive)
+                continue;
+
+            SCOPED_TRACE (juce::String (receive ? "receiving C, " : "transmitting C, ") + m.what);
+            synthSelectsBank (0);
+            freshBankC (receive, ++round);
+            takeSentToSynth();
+            const auto before = memory();
+            std::set<int> moments;
+
+            while (moments.size() < 3)
+                moments.insert ((int) (random() % 127));
+
+            if (receive)
+            {
+                bankMidiMenu (3);
+
+                for (int n = 0; n < 400 && state.transferRun->isActive(); ++n)
+                {
+                    if (moments.erase (lastRequestedProgram()) > 0)
+                        m.move();
+
+                    ASSERT_TRUE (answerOne()) << "answer " << n;
+                }
+            }
+            else
+            {
+                bankMidiMenu (102);
+
+                for (int t = 0; t < 200 && state.transferRun->isActive(); ++t)
+                {
+                    if (moments.count (t) > 0)
+                    {
+                        synthReadsWhatWasSent();
+                        m.move();
+                    }
+
+                    tick();
+                }
+            }
+
+            ASSERT_FALSE (state.transferRun->isActive());
+            takeSentToSynth();
+            ASSERT_TRUE (synth.waitUntilHandled());
+            expectOnlyBankTransferred (2, receive, before);
+            EXPECT_EQ (synth.getSelectedBank(), 0);
+            EXPECT_EQ (synth.getEditBuffer(), SimulatedSynth::normalised (SimulatedSynth::toRecord (editBuffer())));
+        }
+    }
+}
+
+TEST_F (Transfers, aProgramSelectedInTheBankReceivedBeforeItArrivedPlaysWhatTheReceiveBrought)
+{
+    // Receive C from A:010; after 40 answers C:100 is auditioned on the
+    // synthesizer, or selected by the host. The synthesizer plays its own
+    // C:100; the plug-in had only its old copy to show.
+    processor.setRateAndBufferSizeDetails (48000.0, 512);
+    processor.prepareToPlay (48000.0, 512);
+
+    struct Road
+    {
+        const char* what;
+        std::function<void()> select;
+    };
+
+    const Road roads[] = {
+        { "auditioned on the synthesizer", [this]
+          {
+              synth.sendProgramChange (99);
+              ASSERT_TRUE (synth.waitUntilSentWhatIsDue());
+          } },
+        { "selected by the host's PROGRAM", [this]
+          {
+              processor.setParameter (MidiCntrState::programHostParameter, state.normalisedHostValue (MidiCntrState::programHostParameter, 99));
+              ASSERT_TRUE (synth.waitUntil ([] (const SimulatedSynth::State& s) { return s.selectedProgram == 99; }));
+          } },
+    };
+
+    holdAnswers();
+    int round = 0;
+
+    for (const auto& road : roads)
+    {
+        SCOPED_TRACE (road.what);
+        state.PROGRAM_MESSAGE (0, 9, true, false);
+        freshBankC (true, ++round);
+        takeSentToSynth();
+        ASSERT_NE (pluginSlot (2, 99), synth.getProgram (2, 99));
+
+        bankMidiMenu (3);
+        answerUntilTheEnd (40, road.select);
+        takeSentToSynth();
+        ASSERT_TRUE (synth.waitUntilHandled());
+
+        // The synthesizer's own C:100, on both sides, is what plays and shows;
+        // WRITE proposes C:100.
+        EXPECT_EQ (state.selectedBank.load(), 2);
+        EXPECT_EQ (state.selectedProgram.load(), 99);
+        EXPECT_EQ (synth.getSelectedBank(), 2);
+        EXPECT_EQ (SimulatedSynth::normalised (SimulatedSynth::toRecord (editBuffer())), synth.getProgram (2, 99));
+        EXPECT_EQ (synth.getEditBuffer(), synth.getProgram (2, 99));
+        EXPECT_EQ (pluginSlot (2, 99), synth.getProgram (2, 99));
+    }
+}
+
+TEST_F (Transfers, theHostsBankSetAloneDuringATransferStandsAtItsEnd)
+{
+    // From A:010, C received or transmitted; the host's BANK lane moves to
+    // B meanwhile, and after the end its PROGRAM to 5 (7 the second time).
+    holdAnswers();
+
+    for (const bool receive : { true, false })
+    {
+        SCOPED_TRACE (receive ? "receiving C" : "transmitting C");
+        processor.setParameter (MidiCntrState::bankHostParameter, 0.0f);
+        state.PROGRAM_MESSAGE (0, 9, true, false);
+        takeSentToSynth();
+
+        const auto bankB = [this]
+        { processor.setParameter (MidiCntrState::bankHostParameter, state.normalisedHostValue (MidiCntrState::bankHostParameter, 1)); };
+
+        if (receive)
+        {
+            bankMidiMenu (3);
+            answerUntilTheEnd (20, bankB);
+        }
+        else
+        {
+            bankMidiMenu (102);
+            tickUntilTheEnd (20, bankB);
+        }
+
+        const int program = receive ? 4 : 6;
+        processor.setParameter (MidiCntrState::programHostParameter, state.normalisedHostValue (MidiCntrState::programHostParameter, program));
+        takeSentToSynth();
+        ASSERT_TRUE (synth.waitUntilHandled());
+        EXPECT_EQ (state.selectedBank.load(), 1);
+        EXPECT_EQ (state.selectedProgram.load(), program);
+        EXPECT_EQ (synth.getSelectedBank(), 1);
+        EXPECT_EQ (synth.getSelectedProgram(), program);
+        EXPECT_EQ (synth.getEditBuffer(), synth.getProgram (1, program));
+    }
+}
+
+//==============================================================================
+// A receive through an echo whose way back lags (a busy interface, a
+// network or wireless link): the synthesizer reads at the wire's pace, and
+// everything it sends, echo and answers, comes that much later.
+class TransfersThroughALateEcho : public Transfers,
+                                  public ::testing::WithParamInterface<std::tuple<int, bool>>
+{
+};
+
+TEST_P (TransfersThroughALateEcho, aReceiveEndsWithEveryProgramAskedForOnceWhileTheHostSelectsOtherBanks)
+{
+    const auto [lagMs, hostSelects] = GetParam();
+    processor.setRateAndBufferSizeDetails (48000.0, 512);
+    processor.prepareToPlay (48000.0, 512);
+
+    SimulatedSynth::Faults faults;
+    faults.echo = true;
+    faults.readsAtWirePace = true;
+    faults.returnLagMs = lagMs;
+    synth.setFaults (faults);
+    freshBankC (true, 1);
+    takeSentToSynth();
+    const auto before = memory();
+
+    std::mt19937 random ((unsigned) lagMs);
+    int hostBank = 0, hostProgram = 0;
+    const auto now = [] { return juce::Time::getMillisecondCounterHiRes(); };
+    const auto deadline = now() + 240000.0;
+    bankMidiMenu (3);
+
+    // The host selects programs of banks B and D every 40 ms; nothing waits for them.
+    while (state.transferRun->isActive() && now() < deadline)
+    {
+        if (hostSelects)
+        {
+            hostBank = random() % 2 == 0 ? 1 : 3;
+            hostProgram = (int) (random() % 128);
+            processor.setParameter (MidiCntrState::bankHostParameter, state.normalisedHostValue (MidiCntrState::bankHostParameter, hostBank));
+            processor.setParameter (MidiCntrState::programHostParameter, state.normalisedHostValue (MidiCntrState::programHostParameter, hostProgram));
+        }
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (40));
+    }
+
+    const bool completed = ! state.transferRun->isActive();
+    state.transferRun->cancel();
+    ASSERT_TRUE (completed) << "the receive did not end within four minutes";
+
+    // Everything sent, and every echo of it, has arrived.
+    const auto sent = takeSentToSynth();
+    ASSERT_TRUE (synth.waitUntilIdle (20000) && synth.toPlugin().waitUntilDelivered());
+    hub->timerCallback();
+    expectOnlyBankTransferred (2, true, before);
+    EXPECT_EQ (requestedPrograms (sent), everyProgram());
+
+    // The host's last selection stands, on both sides, and the synthesizer
+    // plays what the panel shows.
+    EXPECT_EQ (state.selectedBank.load(), hostBank);
+    EXPECT_EQ (synth.getSelectedBank(), hostBank);
+
+    if (hostSelects)
+    {
+        EXPECT_EQ (state.selectedProgram.load(), hostProgram);
+    }
+
+    EXPECT_EQ (synth.getEditBuffer(), SimulatedSynth::normalised (SimulatedSynth::toRecord (editBuffer())));
+}
+
+INSTANTIATE_TEST_SUITE_P (Lags, TransfersThroughALateEcho, ::testing::Combine (::testing::Values (5, 100, 170, 500), ::testing::Bool()),
+                          [] (const ::testing::TestParamInfo<std::tuple<int, bool>>& info)
+                          {
+                              return std::to_string (std::get<0> (info.param)) + "ms" + (std::get<1> (info.param) ? "WhileTheHostSelects" : "");
+                          });
 
 TEST (TransfersAtShutDown, removingThePlugInDuringABankTransferReturnsTheSynthesizerToItsBank)
 {

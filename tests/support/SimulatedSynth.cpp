@@ -124,6 +124,8 @@ void SimulatedSynth::start()
 {
     gate = std::make_shared<ReceiverGate> (*this);
     transmitter = std::thread ([this] { transmitLoop(); });
+    reader = std::thread ([this] { readLoop(); });
+    returner = std::thread ([this] { returnLoop(); });
 
     fromPluginDevice.setReceiver ([receiverGate = gate] (const DeliveredMidi& message) { receiverGate->deliver (message); });
 }
@@ -139,7 +141,11 @@ SimulatedSynth::~SimulatedSynth()
     }
 
     transmitterWake.notify_all();
+    readerWake.notify_all();
+    returnWake.notify_all();
     transmitter.join();
+    reader.join();
+    returner.join();
 }
 
 //==============================================================================
@@ -300,7 +306,8 @@ bool SimulatedSynth::waitUntilIdle (int timeoutMs) const
     {
         std::unique_lock<std::mutex> lock (mutex);
 
-        if (! stateChanged.wait_for (lock, msFromNowUntil (deadline), [this] { return outbox.empty() && ! transmitting; }))
+        if (! stateChanged.wait_for (lock, msFromNowUntil (deadline),
+                                     [this] { return inbox.empty() && outbox.empty() && ! transmitting && returnLine.empty() && ! returning; }))
             return false;
     }
 
@@ -316,7 +323,8 @@ bool SimulatedSynth::waitUntilSentWhatIsDue (int timeoutMs) const
         const auto dueBy = nowMs();
 
         if (! stateChanged.wait_for (lock, msFromNowUntil (deadline),
-                                     [&] { return (outbox.empty() || outbox.begin()->first > dueBy) && ! transmitting; }))
+                                     [&] { return (outbox.empty() || outbox.begin()->first > dueBy) && ! transmitting
+                                                  && returnLine.empty() && ! returning; }))
             return false;
     }
 
@@ -607,6 +615,45 @@ void SimulatedSynth::receive (const uint8_t* bytes, size_t numBytes)
 {
     const std::lock_guard<std::mutex> lock (mutex);
 
+    if (! faults.readsAtWirePace && inbox.empty())
+    {
+        readNow (bytes, numBytes);
+        return;
+    }
+
+    const auto readAt = std::max (nowMs(), inboxWireFreeAtMs) + (double) numBytes * wireMsPerByte;
+    inboxWireFreeAtMs = readAt;
+    inbox.push_back ({ std::vector<uint8_t> (bytes, bytes + numBytes), readAt });
+    readerWake.notify_all();
+}
+
+void SimulatedSynth::readLoop()
+{
+    std::unique_lock<std::mutex> lock (mutex);
+
+    while (! stopping)
+    {
+        if (inbox.empty())
+        {
+            readerWake.wait (lock);
+            continue;
+        }
+
+        if (inbox.front().readAtMs > nowMs())
+        {
+            readerWake.wait_for (lock, msFromNowUntil (inbox.front().readAtMs));
+            continue;
+        }
+
+        const auto arrival = std::move (inbox.front());
+        inbox.pop_front();
+        readNow (arrival.bytes.data(), arrival.bytes.size());
+    }
+}
+
+void SimulatedSynth::readNow (const uint8_t* bytes, size_t numBytes)
+{
+    // Called under the lock.
     if (! switchedOff)
     {
         if (faults.echo && numBytes > 0)
@@ -892,19 +939,69 @@ void SimulatedSynth::transmitLoop()
                 break;
 
             first = false;
-            sent.push_back ({ delivery, nowMs() });
 
-            lock.unlock();
-            toPluginDevice.send (delivery);
-            lock.lock();
+            if (faults.returnLagMs > 0.0)
+            {
+                const bool last = &delivery == &transmission.deliveries.back();
+                returnLine.push_back ({ delivery, nowMs() + faults.returnLagMs, last && transmission.isAnswer, last });
+                returnWake.notify_all();
+                continue;
+            }
+
+            handOver (lock, delivery);
         }
 
         transmitting = false;
 
-        if (transmission.isAnswer)
-            ++state->counts.answersSent;
+        if (faults.returnLagMs <= 0.0)
+            countSent (transmission.isAnswer);
 
-        ++state->counts.transmissionsSent;
+        stateChanged.notify_all();
+    }
+}
+
+void SimulatedSynth::handOver (std::unique_lock<std::mutex>& lock, const std::vector<uint8_t>& delivery)
+{
+    sent.push_back ({ delivery, nowMs() });
+    lock.unlock();
+    toPluginDevice.send (delivery);
+    lock.lock();
+}
+
+void SimulatedSynth::countSent (bool endsAnswer)
+{
+    if (endsAnswer)
+        ++state->counts.answersSent;
+
+    ++state->counts.transmissionsSent;
+}
+
+void SimulatedSynth::returnLoop()
+{
+    std::unique_lock<std::mutex> lock (mutex);
+
+    while (! stopping)
+    {
+        if (returnLine.empty())
+        {
+            returnWake.wait (lock);
+            continue;
+        }
+
+        if (returnLine.front().handOverAtMs > nowMs())
+        {
+            returnWake.wait_for (lock, msFromNowUntil (returnLine.front().handOverAtMs));
+            continue;
+        }
+
+        const auto returningNow = std::move (returnLine.front());
+        returnLine.pop_front();
+        returning = true;
+        handOver (lock, returningNow.delivery);
+        returning = false;
+
+        if (returningNow.endsTransmission)
+            countSent (returningNow.endsAnswer);
 
         stateChanged.notify_all();
     }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <condition_variable>
+#include <deque>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -244,6 +245,19 @@ public:
 
         // A routing that hands each answer over twice, back to back.
         bool answersTwice = false;
+
+        // It reads what the plug-in sends at the wire's pace: each delivery
+        // once its last byte would have crossed the wire, counting from
+        // when the wire was free again after the one before, so that what
+        // the musician does on it (a bank button, switching it off) can
+        // come between two messages the plug-in sent one right after the
+        // other.
+        bool readsAtWirePace = false;
+
+        // Everything it sends, its echo included, reaches the plug-in this
+        // much later, in order: a busy interface, a network or wireless
+        // link, a loaded computer.
+        double returnLagMs = 0.0;
     };
 
     // --- Life -------------------------------------------------------------------
@@ -324,7 +338,7 @@ public:
     // holds, so read those with getReceived(), not takeReceived().
     bool waitUntilHandled (int timeoutMs = 5000) const;
 
-    // Nothing left to send, and toPlugin() has handed everything to its ports.
+    // Nothing left to read or send, and toPlugin() has handed everything to its ports.
     bool waitUntilIdle (int timeoutMs = 5000) const;
 
     // The same for everything due by now: answers held back by answerDelayMs
@@ -395,8 +409,29 @@ private:
 
     class ReceiverGate;
 
+    // A delivery from the plug-in on the wire, read once it has crossed it.
+    struct Arrival
+    {
+        std::vector<uint8_t> bytes;
+        double readAtMs;
+    };
+
+    // A delivery on its way back to the plug-in, handed over at its time.
+    struct Returning
+    {
+        std::vector<uint8_t> delivery;
+        double handOverAtMs;
+        bool endsAnswer;
+        bool endsTransmission;
+    };
+
     void start();
     void receive (const uint8_t* bytes, size_t numBytes);
+    void readNow (const uint8_t* bytes, size_t numBytes);
+    void readLoop();
+    void returnLoop();
+    void handOver (std::unique_lock<std::mutex>& lock, const std::vector<uint8_t>& delivery);
+    void countSent (bool endsAnswer);
     void receiveByte (uint8_t byte);
     void handleChannelMessage (uint8_t status, uint8_t data1, uint8_t data2);
     void handleController (int controller, int value);
@@ -434,8 +469,18 @@ private:
     double wireFreeAtMs = 0.0;
     std::vector<DeliveredMidi> sent;
 
+    // The wire in, when it is read at its pace, and the lagging way back.
+    std::deque<Arrival> inbox;
+    double inboxWireFreeAtMs = 0.0;
+    std::condition_variable readerWake;
+    std::deque<Returning> returnLine;
+    bool returning = false;
+    std::condition_variable returnWake;
+
     std::shared_ptr<ReceiverGate> gate;
     std::thread transmitter;
+    std::thread reader;
+    std::thread returner;
 };
 
 static_assert (SimulatedSynth::controllerTablesAreOneToOne(), "one controller per word, none shared");

@@ -418,6 +418,35 @@ TEST_F (SimulatedSynthesizer, pacedOutputNeverOutrunsTheWire)
     EXPECT_EQ (bytesSoFar, 2u * 155u);
 }
 
+TEST_F (SimulatedSynthesizer, readsAtTheWiresPaceAndItsWayBackCanLag)
+{
+    SimulatedSynth::Faults faults;
+    faults.readsAtWirePace = true;
+    faults.echo = true;
+    faults.returnLagMs = 120.0;
+    synth.setFaults (faults);
+
+    // A bank select, then a request right behind it: it reads each once it
+    // has crossed the wire, and its echo and answer come back in order,
+    // each behind the last on the wire, that much later. Nothing is ever
+    // handed over early.
+    const auto start = MidiOutputPort::now();
+    plugin.send ({ { 0xB0, 32, 2 }, storedProgramRequest (4) });
+    ASSERT_TRUE (synth.waitUntil ([] (const auto& s) { return s.selectedBank == 2; }));
+    EXPECT_GE (MidiOutputPort::now(), start + 3.0 * SimulatedSynth::wireMsPerByte - 0.05);
+    ASSERT_TRUE (synth.waitForAnswers (1));
+    ASSERT_TRUE (synth.waitUntilIdle());
+
+    const auto sent = synth.getSent();
+    ASSERT_EQ (sent.size(), 3u);
+    EXPECT_EQ (sent[0].bytes, (Bytes { 0xB0, 32, 2 }));
+    EXPECT_EQ (sent[1].bytes, storedProgramRequest (4));
+    EXPECT_EQ (sent[2].bytes, SimulatedSynth::makeStoredProgramDump (4, synth.getProgram (2, 4)));
+    EXPECT_GE (sent[0].deliveredAtMs, start + 6.0 * SimulatedSynth::wireMsPerByte + faults.returnLagMs - 0.05);
+    EXPECT_GE (sent[1].deliveredAtMs, start + 17.0 * SimulatedSynth::wireMsPerByte + faults.returnLagMs - 0.05);
+    EXPECT_GE (sent[2].deliveredAtMs, start + (17.0 + 154.0) * SimulatedSynth::wireMsPerByte + faults.returnLagMs - 0.05);
+}
+
 TEST_F (SimulatedSynthesizer, delaysOnlyItsAnswers)
 {
     SimulatedSynth::Faults faults;
