@@ -688,14 +688,17 @@ private:
 // plug-in.
 //
 // With MIDI echo on, it sends back every message as it reads it, and reads
-// what reaches it within moments (EngineTarget::handIn: the plug-in may take
-// an echo for a message of the synthesizer's own).
+// what reaches it within moments, or half a second later behind a slow
+// interface (EngineTarget::handIn: the plug-in may take an echo for a
+// message of the synthesizer's own until it has seen the echo of a request).
 //
 // After the first byte (bits 4 to 7 the bank the synthesizer is on, 8 to 15
-// none of the eight; bit 2 its echo is on; bit 1 the plug-in selected that
-// bank on it itself, so it knows it; bit 0 the input ends by letting the run
-// under way go to its end) the input is a list of steps, each a byte whose bits 0 to 2 say what
-// happens and a byte n that says how:
+// none of the eight; bit 2 its echo is on, and with bit 3 it comes back
+// late; bit 1 the plug-in selected that bank on it itself, so it knows it;
+// bit 0 the input ends by letting the run under way go to its end, while
+// the host goes on selecting programs of other banks) the input is a list
+// of steps, each a byte whose bits 0 to 2 say what happens and a byte n
+// that says how:
 //   0  the synthesizer answers n + 1 requests, reading on as far as it needs;
 //      with bit 3 of the step byte it reads n + 1 messages and answers none
 //   1  the musician stores a new program into slot n (0 to 127) of the bank
@@ -711,8 +714,13 @@ private:
 //   4  the synthesizer selects bank n itself (controller 32; 8 to 127, from
 //      another device on its MIDI out, name no bank and move nothing), having
 //      read the plug-in's bank selects that reached it: requests and dumps
-//      behind them it reads on the new bank
-//   5  it selects program n
+//      behind them it reads on the new bank; with bit 3 of the step byte it
+//      reads all that reached it and moves to bank n mod 8 without a word
+//      (bank buttons that transmit nothing, a MIDI out not connected)
+//   5  it selects program n; with bit 3 of the step byte it reads all that
+//      reached it and is switched off and on: it wakes on bank A with A:001
+//      in its edit buffer, says nothing, and the answers it was about to send
+//      are lost
 //   6  n + 1 ticks of the run's pacing, 100 ms each
 //   7  a channel message: status 0x80 + n mod 0x70, its data bytes from the
 //      next two (a bank select among them is the synthesizer's own, as in 4)
@@ -725,16 +733,19 @@ private:
 // What must hold, judged by what crossed the wire both ways and when:
 // - a slot of the plug-in holds the program it started with or one the
 //   synthesizer sent from the same slot of the same bank;
-// - a stored program of a number a request asked for within the answer time
-//   before it came, or that the receive under way waits for, is the run's
-//   step, stored into the run's bank alone, or changes no program; the
-//   answer to a request of a cancelled run is no step;
-// - the plug-in believes the synthesizer on a bank only when it is on it,
-//   and without echo it knows the bank when the last bank select on either
-//   wire was its own and named the bank the synthesizer is on;
+// - a stored program that answers a request (the oldest of its number
+//   still owed, asked for within the answer time, or the one the receive
+//   under way waits for; the synthesizer answers in order, so those before
+//   it are owed no more), or that repeats an answer within the repeat time,
+//   is the run's step, stored into the run's bank alone, or changes no
+//   program; the answer to a request of a cancelled run is no step;
+// - the plug-in believes the synthesizer on a bank only when it is on it;
+//   without echo it knows the bank when the last bank select on either
+//   wire was its own and named the bank the synthesizer is on, and with
+//   echo whenever the last select on either wire named it once the
+//   synthesizer has read every select sent;
 // - any other program sent unasked fills its slot of the bank the plug-in
-//   believes the synthesizer on, or when it does not know, of the bank it
-//   shows;
+//   believes the synthesizer on, and no slot when it does not know;
 // - a transmit sends its banks' programs in order, each the plug-in's program
 //   of that slot, and each lands in the bank it was sent for, unless the
 //   synthesizer moved itself after the plug-in sent it and before it read it;
@@ -742,10 +753,12 @@ private:
 //   receive or transmit that ends by itself leaves every slot of its banks
 //   alike on both sides, but for those the synthesizer changed in a way the
 //   plug-in could not follow; a receive whose every request was answered has
-//   ended;
+//   ended, with the host selecting all the while, asking for each program
+//   once, and once more for each request still owed or in doubt before;
 // - the plug-in takes an echo for a selection of the synthesizer's own only
-//   once a message of the synthesizer's own with its status came before it,
-//   and the echo of a dump stores nothing;
+//   once a message of the synthesizer's own with its status came before it
+//   (or, behind a slow interface, before it has seen the echo of a
+//   request), and the echo of a dump stores nothing;
 // - after every end the synthesizer is on the bank the plug-in shows,
 //   playing the edit buffer the plug-in shows (unless the plug-in then took
 //   an echo for a selection of the synthesizer's own), and a selection made
@@ -769,6 +782,8 @@ public:
         collect();
         resetModel (flags >> 4);
         echoing = (flags & 4) != 0;
+        lateEcho = echoing && (flags & 8) != 0;
+        requestEchoed = false;
         resetState (flags >> 4, (flags & 2) != 0);
 
         while (! in.isEmpty() && numDumps < maxDumps)
@@ -783,8 +798,18 @@ public:
                 case 1: sendUnasked (n & 0x7F); break;
                 case 2: if ((step & 8) != 0) hostSelects (n & 7, in.byte() & 0x7F); else cancel(); break;
                 case 3: start (n); break;
-                case 4: handInFromSynthesizer (juce::MidiMessage::controllerEvent (state.midiChannel.load(), ControllerMap::bankSelectLsb, n & 0x7F)); break;
-                case 5: handInFromSynthesizer (juce::MidiMessage::programChange (state.midiChannel.load(), n & 0x7F)); break;
+                case 4:
+                    if ((step & 8) != 0)
+                        moveUnheard (n & 7);
+                    else
+                        handInFromSynthesizer (juce::MidiMessage::controllerEvent (state.midiChannel.load(), ControllerMap::bankSelectLsb, n & 0x7F));
+                    break;
+                case 5:
+                    if ((step & 8) != 0)
+                        switchOffAndOn();
+                    else
+                        handInFromSynthesizer (juce::MidiMessage::programChange (state.midiChannel.load(), n & 0x7F));
+                    break;
                 case 6: tick (n + 1); break;
                 default: sendChannelMessage (n, in); break;
             }
@@ -833,11 +858,14 @@ private:
         int request = -1;          // a request: its index in requests
     };
 
-    // A request that left, when it left.
+    // A request that left, when it left, and when the plug-in had a stored
+    // program of its number matched to it (as an answer), 0 before.
     struct Request
     {
         double atMs;
         int program;
+        double answeredAtMs = 0.0;
+        bool owed = true;
     };
 
     // An answer the synthesizer has read the request for and not yet sent.
@@ -958,6 +986,8 @@ private:
         lastSelectWasPlugIns = false;
         movedBy = 0;
         ownMoves = 0;
+        movedUnheard = false;
+        runStalled = false;
 
         runKind = RunKind::none;
         runCancelled.clear();
@@ -1028,6 +1058,7 @@ private:
             {
                 synthesizerBank = bytes[2];
                 movedBy = 0;
+                movedUnheard = false;
             }
 
             return;
@@ -1080,7 +1111,7 @@ private:
     // still wait, so its own moves can come before it reads them.
     void readDue()
     {
-        static constexpr double echoesReadWithinMs = 40.0;
+        const double echoesReadWithinMs = lateEcho ? 500.0 : 40.0;
 
         while (echoing && ! unread.empty() && unread.front().atMs <= Clock::now() - echoesReadWithinMs)
             readOne();
@@ -1108,9 +1139,13 @@ private:
 
         if (state.bankSelections.load() != selections)
         {
-            check (sent.ownOfItsStatusSince, "the plug-in takes an echo for a selection of the synthesizer's own only after a message of its own with that status");
+            check (sent.ownOfItsStatusSince || (lateEcho && ! requestEchoed),
+                   "the plug-in takes an echo for a selection of the synthesizer's own only after a message of its own with that status");
             echoTakenForOwnSelection = true;
         }
+
+        if (isStoredProgramRequest (bytes))
+            requestEchoed = true;
 
         if (storedProgram)
             check (slotsOf (bytes[5]) == slotsBefore, "the echo of a dump the plug-in sent stores nothing");
@@ -1161,20 +1196,34 @@ private:
         }
     }
 
-    // Whether a stored program of program arriving now answers a request:
-    // one for its number left within the answer time, or it is the one the
-    // receive under way waits for. It is then the run's step or dropped;
-    // else nothing is owed and it is stored as a single program.
-    bool owedAnswer (int program) const
+    // Whether a stored program of program arriving now answers a request,
+    // as the requests are answered in order: the oldest of its number still
+    // owed that was asked for within the answer time, or the one the receive
+    // under way waits for (those before it are then owed no more); or it
+    // repeats the answer to one within the repeat time. It is then the run's
+    // step or dropped; else it is stored as a single program.
+    bool takeForAnswer (int program)
     {
-        if (runRequest >= 0 && requests[(size_t) runRequest].program == program)
-            return true;
-
         const auto arrival = arrivalMs (AutoBank::storedProgramDumpSize);
 
-        // The newest first: they left in the order of time.
-        for (auto request = requests.rbegin(); request != requests.rend() && arrival - request->atMs <= TransferRun::answerBoundMs; ++request)
-            if (request->program == program)
+        for (size_t r = 0; r < requests.size(); ++r)
+        {
+            auto& request = requests[r];
+
+            if (request.program != program || ! request.owed
+                || ! ((int) r == runRequest || arrival - request.atMs <= TransferRun::answerBoundMs))
+                continue;
+
+            for (size_t before = 0; before <= r; ++before)
+                requests[before].owed = false;
+
+            request.answeredAtMs = arrival;
+            return true;
+        }
+
+        for (const auto& request : requests)
+            if (request.program == program && ! request.owed && request.answeredAtMs > 0.0
+                && arrival - request.answeredAtMs <= TransferRun::repeatBoundMs)
                 return true;
 
         return false;
@@ -1188,7 +1237,7 @@ private:
     {
         ++numDumps;
         sentFrom[(size_t) bank][(size_t) program].push_back (held);
-        const bool owed = owedAnswer (program);
+        const bool owed = takeForAnswer (program);
         const auto before = slotsOf (program);
         const auto progressBefore = state.transferRun->getProgress();
         const int runBank = state.timedBank.load();
@@ -1226,25 +1275,21 @@ private:
         memory[(size_t) synthesizerBank][(size_t) program] = held;
 
         // The plug-in stores it into the bank it believes the synthesizer on,
-        // which must be right, else into the bank it shows. Without an echo,
-        // it knows the bank when the last bank select on either wire was its
-        // own and named the bank the synthesizer is on. (An echo of a select
-        // it has since replaced may be the synthesizer's own, and makes it
-        // forget.)
-        checkBankBelief (synthesizerBank);
+        // which must be right, and nowhere when it does not know. Without an
+        // echo, it knows the bank when the last bank select on either wire
+        // was its own and named the bank the synthesizer is on (an echo of
+        // a select it has since replaced may be the synthesizer's own, and
+        // makes it forget); with echo, once the synthesizer has read them
+        // all, the last select on either wire tells.
+        if (! movedUnheard)
+            checkBankBelief (synthesizerBank);
+
         const int believed = state.midiPorts->synthesizerBank (state.midiChannel.load());
 
-        if (! echoing && lastSelectWasPlugIns && lastBankNamed == synthesizerBank)
-            check (believed == synthesizerBank, "the plug-in knows the bank it selected last on the synthesizer");
+        if (! movedUnheard && lastBankNamed == synthesizerBank && (echoing || lastSelectWasPlugIns))
+            check (believed == synthesizerBank, "the plug-in knows the bank the wire shows the synthesizer on");
 
-        const int into = believed >= 0 ? believed : state.selectedBank.load();
-
-        if (into != synthesizerBank && MidiCntrState::isValidBank (into))
-        {
-            noteBank (into);
-            sentFrom[(size_t) into][(size_t) program].push_back (held);
-            mayDiffer[(size_t) into][(size_t) program] = true;
-        }
+        const int into = believed;
 
         // Taken for an answer, it is dropped: the plug-in knowingly keeps
         // what it had.
@@ -1262,24 +1307,61 @@ private:
         afterCall (Call::other);
     }
 
+    // The synthesizer moves to bank, having read all that reached it, and
+    // says nothing: what the plug-in believes of its bank may be wrong until
+    // the next select on either wire. (Between a step's select and the step
+    // itself, 2 ms on the wire, nothing could tell the plug-in.)
+    void moveUnheard (int bank)
+    {
+        readAll();
+        synthesizerBank = bank;
+        movedBy = ++ownMoves;
+        movedUnheard = true;
+        afterCall (Call::other);
+    }
+
+    // Switched off and on: it loses what it was about to send, and wakes on
+    // bank A with A:001 in its edit buffer, without a word. A receive waiting
+    // for a lost answer waits until CANCEL.
+    void switchOffAndOn()
+    {
+        readAll();
+
+        for (const auto& lost : outbox)
+            runStalled = runStalled || lost.request == runRequest;
+
+        outbox.clear();
+        synthesizerBank = 0;
+        editBuffer = programs[(size_t) memory[0][0]].packed;
+        movedBy = ++ownMoves;
+        movedUnheard = true;
+        afterCall (Call::other);
+    }
+
+    void readUpToTheLastSelect()
+    {
+        int lastSelect = -1;
+
+        for (int i = 0; i < (int) unread.size(); ++i)
+            if (isBankSelect (unread[(size_t) i].bytes))
+                lastSelect = i;
+
+        read (lastSelect + 1);
+    }
+
     // A message from the synthesizer's MIDI out that is not a dump.
     void handInFromSynthesizer (const juce::MidiMessage& message)
     {
         if (isBankSelect (message))
         {
             const int bank = selectedBankOf (message);
-            int lastSelect = -1;
-
-            for (int i = 0; i < (int) unread.size(); ++i)
-                if (isBankSelect (unread[(size_t) i].bytes))
-                    lastSelect = i;
-
-            read (lastSelect + 1);
+            readUpToTheLastSelect();
 
             if (MidiCntrState::isValidBank (bank))
             {
                 synthesizerBank = bank;
                 movedBy = ++ownMoves;
+                movedUnheard = false;
             }
 
             lastBankNamed = bank;
@@ -1321,6 +1403,7 @@ private:
 
         const bool ofEveryBank = mode == TransferRun::receiveAllBanks || mode == TransferRun::transmitAllBanks;
         runKind = mode == TransferRun::transmitOneBank || mode == TransferRun::transmitAllBanks ? RunKind::transmit : RunKind::receive;
+        runStalled = false;
         runCancelled.push_back (false);
         firstRunBank = transmitBank = bank;
         lastRunBank = ofEveryBank ? juce::jmax (bank, (int) MidiCntrState::lastReceivedBank) : bank;
@@ -1380,20 +1463,35 @@ private:
     }
 
     // Lets the run under way go to its end: the synthesizer answers every
-    // request, or the ticks go on.
+    // request, or the ticks go on, while the host goes on selecting
+    // programs of other banks between the answers.
     void runToItsEnd()
     {
-        if (runKind == RunKind::receive)
+        if (runKind == RunKind::receive && ! runStalled)
         {
+            // Each request still owed may cost one request more, when its
+            // answer names the program waited for.
+            const auto requestsBefore = requests.size();
+            const auto owedBefore = (size_t) std::count_if (requests.begin(), requests.end(), [] (const Request& r) { return r.owed; });
+            int steps = 0;
+
             for (int bound = 2 * numBanks * AutoBank::numSlots + (int) (unread.size() + outbox.size()); runKind != RunKind::none && bound > 0; --bound)
+            {
+                const auto before = state.transferRun->getProgress();
+                const int runBank = state.timedBank.load();
+                hostSelects ((runBank + 1 + bound % (numBanks - 1)) % numBanks, (bound * 37) % AutoBank::numSlots);
                 check (answerOne(), "a receive whose every request was answered has ended");
-        }
-        else if (runKind == RunKind::transmit)
+                const auto after = state.transferRun->getProgress();
+                steps += ! after.active || after.lastBank != before.lastBank || after.lastProgram != before.lastProgram ? 1 : 0;
+            }
+
+            check (requests.size() - requestsBefore <= (size_t) steps + owedBefore + 1, "a receive asks for each program once, and once more for each answer in doubt");
+        }        else if (runKind == RunKind::transmit)
         {
             tick (numBanks * AutoBank::numSlots + 1);
         }
 
-        check (runKind == RunKind::none, "a run the synthesizer answers to its end, or the ticks pace to its end, ends");
+        check (runKind == RunKind::none || runStalled, "a run the synthesizer answers to its end, or the ticks pace to its end, ends");
     }
 
     // After every call into the plug-in: whether the run under way ended, and how.
@@ -1420,7 +1518,8 @@ private:
         for (int round = 0; round < 4 && ! unread.empty(); ++round)
             readAll();
 
-        checkBankBelief (synthesizerBank);
+        if (! movedUnheard)
+            checkBankBelief (synthesizerBank);
 
         if (byItself)
         {
@@ -1439,8 +1538,13 @@ private:
         }
 
         const int shownBank = state.selectedBank.load();
-        check (! MidiCntrState::isValidBank (shownBank) || synthesizerBank == shownBank, "an ended run leaves the synthesizer on the bank the plug-in shows");
-        check (echoTakenForOwnSelection || editBuffer == plugInEditBuffer(),
+        // Behind a slow interface, before it has seen a request's echo, the
+        // plug-in may take the late echoes of its own selections for the
+        // synthesizer's.
+        const bool echoOrderUnknown = lateEcho && ! requestEchoed;
+        check (echoOrderUnknown || ! MidiCntrState::isValidBank (shownBank) || synthesizerBank == shownBank,
+               "an ended run leaves the synthesizer on the bank the plug-in shows");
+        check (echoOrderUnknown || echoTakenForOwnSelection || editBuffer == plugInEditBuffer(),
                "an ended run leaves the synthesizer playing the edit buffer the plug-in shows");
     }
 
@@ -1480,11 +1584,15 @@ private:
     Packed editBuffer {};
     int synthesizerBank = 0;
     int movedBy = 0;                   // 0 when a bank select of the plug-in's put it there, else the number of its own move
+    bool movedUnheard = false;         // it moved without a word since the last select on either wire
+    bool runStalled = false;           // the answer the receive under way waits for was lost
     int ownMoves = 0;
     std::deque<Sent> unread;           // what reached it and it has not read yet, the oldest first
     std::deque<Answer> outbox;         // the answers it has yet to send, the oldest first
 
     bool echoing = false;              // it sends back all it reads, as it reads it
+    bool lateEcho = false;             // it reads, and echoes, half a second late
+    bool requestEchoed = false;        // the plug-in has seen the echo of one of its requests
     bool echoTakenForOwnSelection = false;  // since the last run ended
 
     // What crossed the wires.

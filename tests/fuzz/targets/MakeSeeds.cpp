@@ -221,6 +221,25 @@ int main (int argc, char** argv)
         // since replaced: receive B, CANCEL, receive A, and it selects B itself.
         write (folder, target, "seed-synthesizer-repeats-a-select-the-plug-in-replaced",
                Bytes { 0x10, start, receive (1), cancel, 0, start, receive (0), selectBank, 1, answer, 0x60 });
+
+        // It moves without a word (bank buttons that transmit nothing: the
+        // step after selectBank's with bit 3) and is switched off and on (the
+        // step after selectProgram's with bit 3) while transfers go on.
+        const uint8_t moveUnheard = selectBank | 8;
+        const uint8_t switchOffAndOn = selectProgram | 8;
+        write (folder, target, "seed-synthesizer-moves-unheard-during-transfers",
+               Bytes { 0x00, start, transmit (2), ticks, 39, moveUnheard, 3, ticks, 30, switchOffAndOn, 0, ticks, 200, start,
+                       receive (2), answer, 40, moveUnheard, 0, answer, 127, unasked, 12 });
+
+        // A program sent by hand before anything told the plug-in the bank.
+        write (folder, target, "seed-unasked-where-the-bank-is-not-known", Bytes { 0x00, unasked, 9, selectBank, 2, unasked, 10 });
+
+        // Receives that go to their end while the host selects programs of
+        // other banks, without echo, and behind an echo that comes back late
+        // (first byte bit 3 with bit 2).
+        write (folder, target, "seed-receive-to-its-end-while-the-host-selects", Bytes { 0x01, start, receive (2) });
+        write (folder, target, "seed-receive-through-a-late-echo-while-the-host-selects",
+               Bytes { 0x0D, hostSelects, 3, 3, start, receive (2), answer, 5, selectBank, 4, answer, 3 });
     }
 
     // The files a user picks.
