@@ -688,13 +688,12 @@ private:
 // plug-in.
 //
 // With MIDI echo on, it sends back every message as it reads it, and reads
-// what reaches it within moments, or half a second later behind a slow
-// interface (EngineTarget::handIn: the plug-in may take an echo for a
-// message of the synthesizer's own until it has seen the echo of a request).
+// what reaches it within moments (EngineTarget::handIn: the plug-in may take
+// an echo for a message of the synthesizer's own).
 //
 // After the first byte (bits 4 to 7 the bank the synthesizer is on, 8 to 15
-// none of the eight; bit 2 its echo is on, and with bit 3 it comes back
-// late; bit 1 the plug-in selected that bank on it itself, so it knows it;
+// none of the eight; bit 2 its echo is on; bit 1 the plug-in selected that
+// bank on it itself, so it knows it;
 // bit 0 the input ends by letting the run under way go to its end, while
 // the host goes on selecting programs of other banks) the input is a list
 // of steps, each a byte whose bits 0 to 2 say what happens and a byte n
@@ -756,9 +755,8 @@ private:
 //   ended, with the host selecting all the while, asking for each program
 //   once, and once more for each request still owed or in doubt before;
 // - the plug-in takes an echo for a selection of the synthesizer's own only
-//   once a message of the synthesizer's own with its status came before it
-//   (or, behind a slow interface, before it has seen the echo of a
-//   request), and the echo of a dump stores nothing;
+//   once a message of the synthesizer's own with its status came before it,
+//   and the echo of a dump stores nothing;
 // - after every end the synthesizer is on the bank the plug-in shows,
 //   playing the edit buffer the plug-in shows (unless the plug-in then took
 //   an echo for a selection of the synthesizer's own), and a selection made
@@ -782,8 +780,6 @@ public:
         collect();
         resetModel (flags >> 4);
         echoing = (flags & 4) != 0;
-        lateEcho = echoing && (flags & 8) != 0;
-        requestEchoed = false;
         resetState (flags >> 4, (flags & 2) != 0);
 
         while (! in.isEmpty() && numDumps < maxDumps)
@@ -1111,7 +1107,7 @@ private:
     // still wait, so its own moves can come before it reads them.
     void readDue()
     {
-        const double echoesReadWithinMs = lateEcho ? 500.0 : 40.0;
+        static constexpr double echoesReadWithinMs = 40.0;
 
         while (echoing && ! unread.empty() && unread.front().atMs <= Clock::now() - echoesReadWithinMs)
             readOne();
@@ -1139,13 +1135,10 @@ private:
 
         if (state.bankSelections.load() != selections)
         {
-            check (sent.ownOfItsStatusSince || (lateEcho && ! requestEchoed),
-                   "the plug-in takes an echo for a selection of the synthesizer's own only after a message of its own with that status");
+            check (sent.ownOfItsStatusSince, "the plug-in takes an echo for a selection of the synthesizer's own only after a message of its own with that status");
             echoTakenForOwnSelection = true;
         }
 
-        if (isStoredProgramRequest (bytes))
-            requestEchoed = true;
 
         if (storedProgram)
             check (slotsOf (bytes[5]) == slotsBefore, "the echo of a dump the plug-in sent stores nothing");
@@ -1291,6 +1284,8 @@ private:
 
         const int into = believed;
 
+        const auto slotsBefore = slotsOf (program);
+
         // Taken for an answer, it is dropped: the plug-in knowingly keeps
         // what it had.
         if (send (synthesizerBank, program, held, false) || into != synthesizerBank)
@@ -1303,6 +1298,9 @@ private:
             check (std::memcmp (plugInSlot (synthesizerBank, program), programs[(size_t) held].slot.data(), AutoBank::slotBytes) == 0,
                    "a program sent unasked fills its slot of the synthesizer's bank");
         }
+
+        if (into < 0)
+            check (slotsOf (program) == slotsBefore, "a program of a bank the plug-in cannot know is stored nowhere");
 
         afterCall (Call::other);
     }
@@ -1538,13 +1536,8 @@ private:
         }
 
         const int shownBank = state.selectedBank.load();
-        // Behind a slow interface, before it has seen a request's echo, the
-        // plug-in may take the late echoes of its own selections for the
-        // synthesizer's.
-        const bool echoOrderUnknown = lateEcho && ! requestEchoed;
-        check (echoOrderUnknown || ! MidiCntrState::isValidBank (shownBank) || synthesizerBank == shownBank,
-               "an ended run leaves the synthesizer on the bank the plug-in shows");
-        check (echoOrderUnknown || echoTakenForOwnSelection || editBuffer == plugInEditBuffer(),
+        check (! MidiCntrState::isValidBank (shownBank) || synthesizerBank == shownBank, "an ended run leaves the synthesizer on the bank the plug-in shows");
+        check (echoTakenForOwnSelection || editBuffer == plugInEditBuffer(),
                "an ended run leaves the synthesizer playing the edit buffer the plug-in shows");
     }
 
@@ -1591,8 +1584,6 @@ private:
     std::deque<Answer> outbox;         // the answers it has yet to send, the oldest first
 
     bool echoing = false;              // it sends back all it reads, as it reads it
-    bool lateEcho = false;             // it reads, and echoes, half a second late
-    bool requestEchoed = false;        // the plug-in has seen the echo of one of its requests
     bool echoTakenForOwnSelection = false;  // since the last run ended
 
     // What crossed the wires.

@@ -231,15 +231,18 @@ int main (int argc, char** argv)
                Bytes { 0x00, start, transmit (2), ticks, 39, moveUnheard, 3, ticks, 30, switchOffAndOn, 0, ticks, 200, start,
                        receive (2), answer, 40, moveUnheard, 0, answer, 127, unasked, 12 });
 
-        // A program sent by hand before anything told the plug-in the bank.
-        write (folder, target, "seed-unasked-where-the-bank-is-not-known", Bytes { 0x00, unasked, 9, selectBank, 2, unasked, 10 });
+        // Programs sent by hand where nothing tells the plug-in the bank: before
+        // anything was selected, and after the host selected B and D at once
+        // and a synthesizer without echo selected B itself, which may as well
+        // be the echo of the host's B.
+        write (folder, target, "seed-unasked-where-the-bank-is-not-known",
+               Bytes { 0x00, unasked, 9, selectBank, 2, unasked, 10, hostSelects, 1, 4, hostSelects, 3, 7, selectBank, 1, unasked, 20 });
 
         // Receives that go to their end while the host selects programs of
-        // other banks, without echo, and behind an echo that comes back late
-        // (first byte bit 3 with bit 2).
+        // other banks, without echo and with it.
         write (folder, target, "seed-receive-to-its-end-while-the-host-selects", Bytes { 0x01, start, receive (2) });
-        write (folder, target, "seed-receive-through-a-late-echo-while-the-host-selects",
-               Bytes { 0x0D, hostSelects, 3, 3, start, receive (2), answer, 5, selectBank, 4, answer, 3 });
+        write (folder, target, "seed-receive-through-an-echo-to-its-end-while-the-host-selects",
+               Bytes { 0x05, hostSelects, 3, 3, start, receive (2), answer, 5, selectBank, 4, answer, 3 });
     }
 
     // The files a user picks.
