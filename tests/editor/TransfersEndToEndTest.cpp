@@ -1462,6 +1462,7 @@ TEST_P (TransfersThroughALateEcho, aReceiveEndsWithEveryProgramAskedForOnceWhile
     int hostBank = 0, hostProgram = 0;
     const auto now = [] { return juce::Time::getMillisecondCounterHiRes(); };
     const auto deadline = now() + 240000.0;
+    clearPosts();
     bankMidiMenu (3);
 
     // The host selects programs of banks B and D every 40 ms; nothing waits for them.
@@ -1500,6 +1501,19 @@ TEST_P (TransfersThroughALateEcho, aReceiveEndsWithEveryProgramAskedForOnceWhile
     }
 
     EXPECT_EQ (synth.getEditBuffer(), SimulatedSynth::normalised (SimulatedSynth::toRecord (editBuffer())));
+
+    // The echoes of the host's selections, however late, are nothing the
+    // synthesizer did: none comes back to the host as a program it selected.
+    juce::Array<float> values;
+    juce::Array<int> indices;
+    juce::Array<HandlerComp::PostOrigin> origins;
+    state.handlerComp->takePending (values, indices, origins);
+    int programsReported = 0;
+
+    for (int i = 0; i < indices.size(); ++i)
+        programsReported += indices[i] == MidiCntrState::programHostParameter && origins[i] == HandlerComp::PostOrigin::synthesizer ? 1 : 0;
+
+    EXPECT_EQ (programsReported, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P (Lags, TransfersThroughALateEcho, ::testing::Combine (::testing::Values (5, 100, 170, 500), ::testing::Bool()),
