@@ -617,7 +617,7 @@ void SimulatedSynth::receive (const uint8_t* bytes, size_t numBytes)
 
     if (! faults.readsAtWirePace && inbox.empty())
     {
-        readNow (bytes, numBytes);
+        readNow (bytes, numBytes, nowMs());
         return;
     }
 
@@ -647,17 +647,20 @@ void SimulatedSynth::readLoop()
 
         const auto arrival = std::move (inbox.front());
         inbox.pop_front();
-        readNow (arrival.bytes.data(), arrival.bytes.size());
+        readNow (arrival.bytes.data(), arrival.bytes.size(), arrival.readAtMs);
     }
 }
 
-void SimulatedSynth::readNow (const uint8_t* bytes, size_t numBytes)
+void SimulatedSynth::readNow (const uint8_t* bytes, size_t numBytes, double readAtMs)
 {
-    // Called under the lock.
+    // Called under the lock. What it sends in answer is due from the moment
+    // the wire brought the delivery, however late this thread woke.
+    readingAtMs = readAtMs;
+
     if (! switchedOff)
     {
         if (faults.echo && numBytes > 0)
-            queue ({ { std::vector<uint8_t> (bytes, bytes + numBytes) } }, nowMs());
+            queue ({ { std::vector<uint8_t> (bytes, bytes + numBytes) } }, readAtMs);
 
         for (size_t i = 0; i < numBytes; ++i)
             receiveByte (bytes[i]);
@@ -816,7 +819,7 @@ void SimulatedSynth::handleSysEx (const std::vector<uint8_t>& message)
             if (size == 6)
             {
                 ++counts.editBufferRequests;
-                queue (editBufferDumpTransmission (true), nowMs() + faults.answerDelayMs);
+                queue (editBufferDumpTransmission (true), readingAtMs + faults.answerDelayMs);
             }
             break;
 
@@ -824,7 +827,7 @@ void SimulatedSynth::handleSysEx (const std::vector<uint8_t>& message)
             if (size == 7)
             {
                 ++counts.storedProgramRequests;
-                queue (storedProgramDumpTransmission (message[5], true), nowMs() + faults.answerDelayMs);
+                queue (storedProgramDumpTransmission (message[5], true), readingAtMs + faults.answerDelayMs);
             }
             break;
 

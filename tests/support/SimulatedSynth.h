@@ -427,7 +427,7 @@ private:
 
     void start();
     void receive (const uint8_t* bytes, size_t numBytes);
-    void readNow (const uint8_t* bytes, size_t numBytes);
+    void readNow (const uint8_t* bytes, size_t numBytes, double readAtMs);
     void readLoop();
     void returnLoop();
     void handOver (std::unique_lock<std::mutex>& lock, const std::vector<uint8_t>& delivery);
@@ -472,6 +472,7 @@ private:
     // The wire in, when it is read at its pace, and the lagging way back.
     std::deque<Arrival> inbox;
     double inboxWireFreeAtMs = 0.0;
+    double readingAtMs = 0.0;                        // when the delivery being read came off the wire
     std::condition_variable readerWake;
     std::deque<Returning> returnLine;
     bool returning = false;
