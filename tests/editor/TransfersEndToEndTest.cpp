@@ -218,6 +218,19 @@ protected:
         tick();
     }
 
+    // Receives bank C (the synthesizer answering one request at a time) or
+    // transmits it, to the end; during() runs once, while the request for
+    // program `at` waits for its answer, or after `at` ticks.
+    void transferBankC (bool receive, int at = -1, const std::function<void()>& during = {})
+    {
+        bankMidiMenu (receive ? 3 : 102);
+
+        if (receive)
+            answerUntilTheEnd (at, during);
+        else
+            tickUntilTheEnd (at, during);
+    }
+
     // Programs of their own for bank C of the side that sends it next, so
     // that every transfer carries something new.
     void freshBankC (bool onTheSynthesizer, int round)
@@ -784,16 +797,7 @@ TEST_F (Transfers, aSelectionWhileABankTransferRunsStandsAndChangesNoOtherBankOn
                 EXPECT_EQ (state.selectedBank.load(), road.bank);
             };
 
-            if (receive)
-            {
-                bankMidiMenu (3);
-                answerUntilTheEnd (20, select);
-            }
-            else
-            {
-                bankMidiMenu (102);
-                tickUntilTheEnd (20, select);
-            }
+            transferBankC (receive, 20, select);
 
             const auto sent = takeSentToSynth();
             expectOnlyBankTransferred (2, receive, before);
@@ -1411,16 +1415,7 @@ TEST_F (Transfers, theHostsBankSetAloneDuringATransferStandsAtItsEnd)
         const auto bankB = [this]
         { processor.setParameter (MidiCntrState::bankHostParameter, state.normalisedHostValue (MidiCntrState::bankHostParameter, 1)); };
 
-        if (receive)
-        {
-            bankMidiMenu (3);
-            answerUntilTheEnd (20, bankB);
-        }
-        else
-        {
-            bankMidiMenu (102);
-            tickUntilTheEnd (20, bankB);
-        }
+        transferBankC (receive, 20, bankB);
 
         const int program = receive ? 4 : 6;
         processor.setParameter (MidiCntrState::programHostParameter, state.normalisedHostValue (MidiCntrState::programHostParameter, program));

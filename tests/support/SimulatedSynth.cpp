@@ -627,28 +627,39 @@ void SimulatedSynth::receive (const uint8_t* bytes, size_t numBytes)
     readerWake.notify_all();
 }
 
+template <typename Entry>
+bool SimulatedSynth::takeWhenDue (std::unique_lock<std::mutex>& lock, std::deque<Entry>& line, std::condition_variable& wake,
+                                  double Entry::*dueMs, Entry& taken)
+{
+    while (! stopping)
+    {
+        if (line.empty())
+        {
+            wake.wait (lock);
+            continue;
+        }
+
+        if (line.front().*dueMs > nowMs())
+        {
+            wake.wait_for (lock, msFromNowUntil (line.front().*dueMs));
+            continue;
+        }
+
+        taken = std::move (line.front());
+        line.pop_front();
+        return true;
+    }
+
+    return false;
+}
+
 void SimulatedSynth::readLoop()
 {
     std::unique_lock<std::mutex> lock (mutex);
+    Arrival arrival;
 
-    while (! stopping)
-    {
-        if (inbox.empty())
-        {
-            readerWake.wait (lock);
-            continue;
-        }
-
-        if (inbox.front().readAtMs > nowMs())
-        {
-            readerWake.wait_for (lock, msFromNowUntil (inbox.front().readAtMs));
-            continue;
-        }
-
-        const auto arrival = std::move (inbox.front());
-        inbox.pop_front();
+    while (takeWhenDue (lock, inbox, readerWake, &Arrival::readAtMs, arrival))
         readNow (arrival.bytes.data(), arrival.bytes.size(), arrival.readAtMs);
-    }
 }
 
 void SimulatedSynth::readNow (const uint8_t* bytes, size_t numBytes, double readAtMs)
@@ -982,23 +993,10 @@ void SimulatedSynth::countSent (bool endsAnswer)
 void SimulatedSynth::returnLoop()
 {
     std::unique_lock<std::mutex> lock (mutex);
+    Returning returningNow;
 
-    while (! stopping)
+    while (takeWhenDue (lock, returnLine, returnWake, &Returning::handOverAtMs, returningNow))
     {
-        if (returnLine.empty())
-        {
-            returnWake.wait (lock);
-            continue;
-        }
-
-        if (returnLine.front().handOverAtMs > nowMs())
-        {
-            returnWake.wait_for (lock, msFromNowUntil (returnLine.front().handOverAtMs));
-            continue;
-        }
-
-        const auto returningNow = std::move (returnLine.front());
-        returnLine.pop_front();
         returning = true;
         handOver (lock, returningNow.delivery);
         returning = false;

@@ -413,16 +413,16 @@ private:
     struct Arrival
     {
         std::vector<uint8_t> bytes;
-        double readAtMs;
+        double readAtMs = 0.0;
     };
 
     // A delivery on its way back to the plug-in, handed over at its time.
     struct Returning
     {
         std::vector<uint8_t> delivery;
-        double handOverAtMs;
-        bool endsAnswer;
-        bool endsTransmission;
+        double handOverAtMs = 0.0;
+        bool endsAnswer = false;
+        bool endsTransmission = false;
     };
 
     void start();
@@ -430,6 +430,12 @@ private:
     void readNow (const uint8_t* bytes, size_t numBytes, double readAtMs);
     void readLoop();
     void returnLoop();
+
+    // Under the lock: waits until the first entry of line is due and takes
+    // it; false once the synthesizer stops.
+    template <typename Entry>
+    bool takeWhenDue (std::unique_lock<std::mutex>& lock, std::deque<Entry>& line, std::condition_variable& wake,
+                      double Entry::*dueMs, Entry& taken);
     void handOver (std::unique_lock<std::mutex>& lock, const std::vector<uint8_t>& delivery);
     void countSent (bool endsAnswer);
     void receiveByte (uint8_t byte);
