@@ -89,7 +89,7 @@ QuilloAudioProcessor::QuilloAudioProcessor()
 
 QuilloAudioProcessor::~QuilloAudioProcessor()
 {
-    stopTimer();
+    gestureEndTimer.stop();
     waitingWork.stopTimer();
 
     // Off the message thread (a host unloading on its own thread) the queue,
@@ -721,7 +721,7 @@ void QuilloAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster* sour
             if (gestureOpen != 0 && panelHolds[(size_t) index] == 0)
                 pendingGestureEnds.add ((uint16_t) index);
 
-            startTimer (gestureEndDelayMs);
+            gestureEndTimer.start (gestureEndDelayMs);
         }
     }
 
@@ -763,7 +763,7 @@ void QuilloAudioProcessor::timerCallback()
 {
     // Each drained synthesizer change restarts the count, so gestures end
     // only after a pause of a whole period; with them ended, nothing waits.
-    stopTimer();
+    gestureEndTimer.stop();
 
     for (const auto index : pendingGestureEnds)
     {

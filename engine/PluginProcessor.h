@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/ParDes.h"
+#include "engine/DelayTimer.h"
 #include "engine/HostSysExRelay.h"
 #include "engine/MessageThreadWake.h"
 #include "engine/MidiCntrState.h"
@@ -20,8 +21,7 @@
 // posts (HandlerComp) to the host inside change gestures.
 class QuilloAudioProcessor : public juce::AudioProcessor,
                              public juce::ChangeBroadcaster,
-                             public juce::ChangeListener,
-                             public juce::Timer
+                             public juce::ChangeListener
 {
 public:
     QuilloAudioProcessor();
@@ -179,9 +179,10 @@ public:
     // 0 to 55 end at the first timer firing 200 ms after the last change.
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
-    // Message thread. Ends the gestures waiting in pendingGestureEnds; the
-    // timer runs only while some wait.
-    void timerCallback() override;
+    // Message thread: the gesture-end delay has passed since the last change
+    // (gestureEndTimer calls it then). Ends the gestures waiting in
+    // pendingGestureEnds; the timer waits only while some wait.
+    void timerCallback();
 
     static constexpr int gestureEndDelayMs = 200;
 
@@ -200,6 +201,7 @@ public:
     MidiCntrState midiCntrState;
     std::array<uint8_t, 1000> gestureActive {};     // message thread: a host gesture is open
     juce::Array<uint16_t> pendingGestureEnds;        // message thread
+    DelayTimer gestureEndTimer { [this] { timerCallback(); } };   // message thread
     std::array<std::atomic<int32_t>, 1000> controllerValues {};  // atomic: host threads write, any thread reads
    #if ! QUILLO_CONTROL_BUILD
     ZQ_MidiClock midiClock;          // audio thread, and under clockLock elsewhere

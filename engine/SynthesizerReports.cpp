@@ -1,5 +1,7 @@
 #include "engine/SynthesizerReports.h"
 
+#include "engine/DelayTimer.h"
+
 #include <juce_core/juce_core.h>
 
 void SynthesizerReports::reported (int index, int raw) noexcept
@@ -9,7 +11,7 @@ void SynthesizerReports::reported (int index, int raw) noexcept
 
     auto& parameter = parameters[(size_t) index];
     const auto calls = processCalls.load (std::memory_order_relaxed);
-    const auto ticks = ticksOf (juce::Time::getMillisecondCounter());
+    const auto ticks = ticksOf ((uint32_t) DelayTimer::nowMs());
     const auto next = parameter.next.load (std::memory_order_relaxed);
     parameter.slots[next % slotsPerParameter].store ((uint64_t) calls << 32 | (uint64_t) ticks << 16 | (uint32_t) (raw + 1));
     parameter.next.store (next + 1, std::memory_order_release);
@@ -52,7 +54,7 @@ bool SynthesizerReports::takeHandBack (int index, int raw) noexcept
 
     auto& parameter = parameters[(size_t) index];
     const auto calls = processCalls.load (std::memory_order_relaxed);
-    const auto now = juce::Time::getMillisecondCounter();
+    const auto now = (uint32_t) DelayTimer::nowMs();
     const auto next = parameter.next.load (std::memory_order_acquire);
 
     // Newest first: the host returns what it was told in order, so a match

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <functional>
+#include <vector>
+
+// Calls back once on the message thread, a delay after it was last started,
+// on the framework's timer thread. While a DelayTimer::HandClock lives, the
+// timers started from then on wait on that clock instead: time passes only
+// when its holder moves it, and a timer that falls due on the way is called,
+// on the message thread, before the move returns. So a test (through the
+// VST3 wrapper too, where the plug-in's message thread is the framework's
+// own) decides exactly when a delay has passed, between which process calls.
+//
+//     DelayTimer gestureEnd { [this] { timerCallback(); } };
+//     gestureEnd.start (200);     // again 200 ms from now
+class DelayTimer : private juce::Timer
+{
+public:
+    explicit DelayTimer (std::function<void()> onDue);
+
+    // Any thread; a call in progress on the message thread finishes first
+    // only when this runs there.
+    ~DelayTimer() override;
+
+    // Message thread. A start while the timer waits counts the delay from now.
+    void start (int delayMs);
+
+    // Any thread: the call does not come.
+    void stop();
+
+    // Any thread: a call is due.
+    bool isWaiting() const;
+
+    // Any thread, the audio thread included (it neither locks nor allocates):
+    // the time in milliseconds by the clock the timers go by.
+    static double nowMs() noexcept;
+
+    class HandClock
+    {
+    public:
+        // Puts itself in place of the framework's timer for the timers started
+        // while it lives; the timers waiting on it when it goes are not called.
+        HandClock();
+        ~HandClock();
+
+        // Any thread. Time moves on by ms; on the message thread, every timer
+        // that falls due on the way (also one a call starts) is called in the
+        // order they fall due, and this returns once they have been.
+        void advance (double ms);
+
+    private:
+        friend class DelayTimer;
+
+        void advanceOnMessageThread (double ms);
+
+        // The clock's time, which only the message thread moves (atomic), and
+        // under lock the timers waiting on it.
+        std::atomic<double> nowMs { 0.0 };
+        juce::CriticalSection lock;
+        std::vector<DelayTimer*> waiting;
+    };
+
+private:
+    void timerCallback() override;
+    void leaveHandClock();
+
+    std::function<void()> callback;
+
+    // Under the hand clock's lock: the clock this timer waits on and when it
+    // falls due there.
+    HandClock* handClock = nullptr;
+    double dueMs = 0.0;
+
+    static std::atomic<HandClock*> handClockInPlace;
+
+    JUCE_DECLARE_NON_COPYABLE (DelayTimer)
+};
