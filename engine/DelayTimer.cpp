@@ -24,7 +24,7 @@ void DelayTimer::start (int delayMs)
         juce::Timer::stopTimer();
         const juce::ScopedLock scope (clock->lock);
         handClock = clock;
-        dueMs = clock->nowMs.load() + delayMs;
+        dueMs = clock->nowMs + delayMs;
         clock->waiting.push_back (this);
         return;
     }
@@ -76,14 +76,6 @@ void DelayTimer::timerCallback()
     callback();
 }
 
-double DelayTimer::nowMs() noexcept
-{
-    if (auto* clock = handClockInPlace.load())
-        return clock->nowMs.load();
-
-    return juce::Time::getMillisecondCounterHiRes();
-}
-
 //==============================================================================
 DelayTimer::HandClock::HandClock()
 {
@@ -131,7 +123,7 @@ void DelayTimer::HandClock::advanceOnMessageThread (double ms)
 
     {
         const juce::ScopedLock scope (lock);
-        until = nowMs.load() + ms;
+        until = nowMs + ms;
     }
 
     // One at a time, the first due first: a call may start or stop timers,
@@ -155,11 +147,11 @@ void DelayTimer::HandClock::advanceOnMessageThread (double ms)
 
             if (due == nullptr)
             {
-                nowMs.store (until);
+                nowMs = until;
                 return;
             }
 
-            nowMs.store (juce::jmax (nowMs.load(), first));
+            nowMs = juce::jmax (nowMs, first);
             waiting.erase (std::remove (waiting.begin(), waiting.end(), due), waiting.end());
             due->handClock = nullptr;
         }

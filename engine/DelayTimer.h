@@ -34,10 +34,6 @@ public:
     // Any thread: a call is due.
     bool isWaiting() const;
 
-    // Any thread, the audio thread included (it neither locks nor allocates):
-    // the time in milliseconds by the clock the timers go by.
-    static double nowMs() noexcept;
-
     class HandClock
     {
     public:
@@ -56,10 +52,9 @@ public:
 
         void advanceOnMessageThread (double ms);
 
-        // The clock's time, which only the message thread moves (atomic), and
-        // under lock the timers waiting on it.
-        std::atomic<double> nowMs { 0.0 };
+        // Under lock: the clock's time, and the timers waiting on it.
         juce::CriticalSection lock;
+        double nowMs = 0.0;
         std::vector<DelayTimer*> waiting;
     };
 

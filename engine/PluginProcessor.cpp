@@ -141,7 +141,7 @@ void QuilloAudioProcessor::releaseHostNotes()
 
 void QuilloAudioProcessor::reset()
 {
-    midiCntrState.synthesizerReports.hostStoppedProcessing();
+    midiCntrState.synthesizerReports.allPassed();
     releaseHostNotes();
 }
 
@@ -185,7 +185,7 @@ void QuilloAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
 void QuilloAudioProcessor::releaseResources()
 {
     processing.store (false);
-    midiCntrState.synthesizerReports.hostStoppedProcessing();
+    midiCntrState.synthesizerReports.allPassed();
     followClockSwitch();
     endHostNotes();
 
@@ -682,13 +682,20 @@ void QuilloAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster* sour
         }
 
         // What the host is told of the synthesizer may come back with a
-        // later block: it is known again then. A value of the plug-in's own
-        // (a panel edit) stands until the host hands it back, and a host
-        // value equal to an older report is the host's own.
+        // later block: it is known again then, until the gesture-end delay
+        // has passed since the last report, whichever gesture it came in (so
+        // a wheel's too, whose host gesture ends at once). A value of the
+        // plug-in's own (a panel edit) stands until the host hands it back,
+        // and a host value equal to an older report is the host's own.
         if (fromSynthesizer)
+        {
             midiCntrState.synthesizerReports.reported (index, midiCntrState.rawHostValue (index, value));
+            gestureEndTimer.start (gestureEndDelayMs);
+        }
         else
+        {
             midiCntrState.synthesizerReports.forget (index);
+        }
 
         if (index >= MidiCntrState::programHostParameter)
         {
@@ -763,7 +770,12 @@ void QuilloAudioProcessor::timerCallback()
 {
     // Each drained synthesizer change restarts the count, so gestures end
     // only after a pause of a whole period; with them ended, nothing waits.
+    // What the synthesizer reported goes with them: the host has begun
+    // every block since that could hand back a report older than the last,
+    // and the last is the value the synthesizer holds, so whatever comes now
+    // equal to a report is the host's own (a lane it returned to).
     gestureEndTimer.stop();
+    midiCntrState.synthesizerReports.allPassed();
 
     for (const auto index : pendingGestureEnds)
     {

@@ -176,7 +176,10 @@ public:
     // Message thread. Drains the controller state's HandlerComp: each pair
     // becomes a host notification inside a change gesture. Gestures of
     // parameters 56 and up end at once; those of the synthesizer parameters
-    // 0 to 55 end at the first timer firing 200 ms after the last change.
+    // 0 to 55 end at the first timer firing 200 ms after the last change of
+    // one of them or the last value the synthesizer reported, whichever
+    // came later, and what the synthesizer reported stands for a hand-back
+    // until then.
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
     // Message thread: the gesture-end delay has passed since the last change
