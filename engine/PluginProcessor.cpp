@@ -64,7 +64,6 @@ QuilloAudioProcessor::QuilloAudioProcessor()
         value.store (0);
 
     controllerValues[MidiCntrState::firstControllerHostParameter + 7].store (100);  // controller 7, "VOLUME"
-    gestureActive.fill (0);
     takeDefaultValues();
 
    #if ! QUILLO_CONTROL_BUILD
@@ -90,6 +89,10 @@ QuilloAudioProcessor::QuilloAudioProcessor()
 QuilloAudioProcessor::~QuilloAudioProcessor()
 {
     gestureEndTimer.stop();
+
+    // The framework's wrapper, and a host, must not be left with a gesture
+    // the plug-in began and never ended.
+    endEveryGesture();
     waitingWork.stopTimer();
 
     // Off the message thread (a host unloading on its own thread) the queue,
@@ -185,6 +188,12 @@ void QuilloAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
 void QuilloAudioProcessor::releaseResources()
 {
     processing.store (false);
+
+    // A host that deactivates (to remove the plug-in, or close its project)
+    // within the gesture-end delay after the synthesizer's knob moved, or
+    // while the window's controls hold a gesture, is told it ended: the
+    // wrapper passes gestures on when this comes on the message thread.
+    endEveryGesture();
     midiCntrState.synthesizerReports.allPassed();
     followClockSwitch();
     endHostNotes();
@@ -667,19 +676,13 @@ void QuilloAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster* sour
         if (! juce::isPositiveAndBelow (index, MidiCntrState::numHostParameters))
             continue;
 
-        auto& gestureOpen = gestureActive[(size_t) index];
-
         if (origin == HandlerComp::PostOrigin::panelPress || origin == HandlerComp::PostOrigin::panelRelease)
         {
             takePanelGesture (index, origin == HandlerComp::PostOrigin::panelPress);
             continue;
         }
 
-        if (gestureOpen == 0)
-        {
-            gestureOpen = 1;
-            beginParameterChangeGesture (index);
-        }
+        openGesture (index);
 
         // What the host is told of the synthesizer may come back with a
         // later block: it is known again then, until the gesture-end delay
@@ -709,12 +712,7 @@ void QuilloAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster* sour
                                                         ? MidiCntrState::rawFromNormalised (midiCntrState.paramMax[index], value)
                                                         : -1);
             setParameterNotifyingHost (index, value);
-
-            if (gestureOpen != 0)
-            {
-                gestureOpen = 0;
-                endParameterChangeGesture (index);
-            }
+            closeGesture (index);
         }
         else
         {
@@ -725,7 +723,7 @@ void QuilloAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster* sour
             synthesizerValueInFlight = {};
 
             // A gesture a panel control holds ends with its release.
-            if (gestureOpen != 0 && panelHolds[(size_t) index] == 0)
+            if (gestureActive[(size_t) index].load() != 0 && panelHolds[(size_t) index] == 0)
                 pendingGestureEnds.add ((uint16_t) index);
 
             gestureEndTimer.start (gestureEndDelayMs);
@@ -741,29 +739,37 @@ void QuilloAudioProcessor::takePanelGesture (int index, bool pressed)
     if (! juce::isPositiveAndBelow (index, MidiCntrState::numSynthHostParameters))
         return;
 
-    auto& gestureOpen = gestureActive[(size_t) index];
     auto& held = panelHolds[(size_t) index];
 
     if (pressed)
     {
         held = 1;
-
-        if (gestureOpen == 0)
-        {
-            gestureOpen = 1;
-            beginParameterChangeGesture (index);
-        }
+        openGesture (index);
     }
     else if (held != 0)
     {
         held = 0;
-
-        if (gestureOpen != 0)
-        {
-            gestureOpen = 0;
-            endParameterChangeGesture (index);
-        }
+        closeGesture (index);
     }
+}
+
+void QuilloAudioProcessor::openGesture (int index)
+{
+    if (gestureActive[(size_t) index].exchange (1) == 0)
+        beginParameterChangeGesture (index);
+}
+
+void QuilloAudioProcessor::closeGesture (int index)
+{
+    // Whichever thread clears the flag ends the gesture, once.
+    if (gestureActive[(size_t) index].exchange (0) != 0)
+        endParameterChangeGesture (index);
+}
+
+void QuilloAudioProcessor::endEveryGesture()
+{
+    for (int index = 0; index < MidiCntrState::numHostParameters; ++index)
+        closeGesture (index);
 }
 
 void QuilloAudioProcessor::timerCallback()
@@ -778,13 +784,8 @@ void QuilloAudioProcessor::timerCallback()
     midiCntrState.synthesizerReports.allPassed();
 
     for (const auto index : pendingGestureEnds)
-    {
-        if (gestureActive[index] != 0 && (index >= panelHolds.size() || panelHolds[index] == 0))
-        {
-            gestureActive[index] = 0;
-            endParameterChangeGesture (index);
-        }
-    }
+        if (index >= panelHolds.size() || panelHolds[index] == 0)
+            closeGesture (index);
 
     pendingGestureEnds.clearQuick();
 }

@@ -25,11 +25,20 @@ class QuilloAudioProcessor : public juce::AudioProcessor,
 {
 public:
     QuilloAudioProcessor();
+
+    // The host's thread, never while a block runs. Every host gesture still
+    // open ends first.
     ~QuilloAudioProcessor() override;
 
     const juce::String getName() const override;
 
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+
+    // The host's thread (the VST3 wrapper's deactivation), never while a
+    // block runs. Every host gesture still open ends (the synthesizer's knob
+    // within the gesture-end delay, a control the window holds), the notes
+    // the host holds get their note-offs, and a selection made after the last
+    // block takes effect.
     void releaseResources() override;
 
     // Host's audio thread. Instrument build: the rate, the MIDI clock of the
@@ -202,7 +211,10 @@ public:
     int lastUIWidth = 0;    // message thread; the editor stores its size here (0 until
     int lastUIHeight = 0;   // the first createEditor sets it from the main display)
     MidiCntrState midiCntrState;
-    std::array<uint8_t, 1000> gestureActive {};     // message thread: a host gesture is open
+    // A host gesture is open. Only the message thread begins one; whichever
+    // thread clears a flag ends that gesture (releaseResources and the
+    // destructor may come on another), so each ends once.
+    std::array<std::atomic<uint8_t>, 1000> gestureActive {};
     juce::Array<uint16_t> pendingGestureEnds;        // message thread
     DelayTimer gestureEndTimer { [this] { timerCallback(); } };   // message thread
     std::array<std::atomic<int32_t>, 1000> controllerValues {};  // atomic: host threads write, any thread reads
@@ -325,6 +337,16 @@ private:
     // 55 open from its press to its release; the gesture timer leaves it.
     std::array<uint8_t, MidiCntrState::numSynthHostParameters> panelHolds {};
     void takePanelGesture (int index, bool pressed);
+
+    // Message thread: begins the host gesture of index unless it is open.
+    void openGesture (int index);
+
+    // Any thread: ends the host gesture of index if it is open.
+    void closeGesture (int index);
+
+    // Any thread: ends every host gesture that is open (the framework tells
+    // the host only when this runs on the message thread).
+    void endEveryGesture();
 
     // Between prepareToPlay and releaseResources: the host calls processBlock.
     std::atomic<bool> processing { false };

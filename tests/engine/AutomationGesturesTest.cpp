@@ -179,3 +179,38 @@ TEST_F (AutomationGestures, changeMessagesFromOtherBroadcastersAreIgnored)
     deliverChangeMessage();
     EXPECT_EQ (host.take().size(), 2u);
 }
+
+TEST_F (AutomationGestures, everyGestureOpenWhenTheHostDeactivatesOrLetsTheProcessorGoEndsOnce)
+{
+    // The synthesizer's knob of Filter Cutoff, its gesture waiting for the
+    // delay, and the window's Filter Res knob held under the mouse.
+    const auto openTwo = [] (QuilloAudioProcessor& p)
+    {
+        p.midiCntrState.handlerComp->SendParam (15, 0.5f, HandlerComp::PostOrigin::synthesizer);
+        p.midiCntrState.panelGesture (33, true);
+        p.midiCntrState.handlerComp->dispatchPendingMessages();
+    };
+
+    const std::vector<HostEvent> bothEnd { { 'e', 15, 0 }, { 'e', 16, 0 } };
+
+    processor.prepareToPlay (44100.0, 512);
+    openTwo (processor);
+    host.take();
+    processor.releaseResources();
+    EXPECT_EQ (host.take(), bothEnd);
+
+    // The delay passing and the knob's release end nothing more.
+    processor.midiCntrState.panelGesture (33, false);
+    deliverChangeMessage();
+    clock.advance (QuilloAudioProcessor::gestureEndDelayMs);
+    EXPECT_TRUE (host.take().empty());
+
+    // A processor the host lets go without deactivating it.
+    HostRecorder goingHost;
+    auto going = std::make_unique<QuilloAudioProcessor>();
+    going->addListener (&goingHost);
+    openTwo (*going);
+    goingHost.take();
+    going.reset();
+    EXPECT_EQ (goingHost.take(), bothEnd);
+}
