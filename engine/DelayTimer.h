@@ -7,7 +7,7 @@
 #include <vector>
 
 // Calls back once on the message thread, a delay after it was last started,
-// on the framework's timer thread. While a DelayTimer::HandClock lives, the
+// timed by the framework's Timer. While a DelayTimer::HandClock lives, the
 // timers started from then on wait on that clock instead: time passes only
 // when its holder moves it, and a timer that falls due on the way is called,
 // on the message thread, before the move returns. So a test (through the
@@ -21,8 +21,7 @@ class DelayTimer : private juce::Timer
 public:
     explicit DelayTimer (std::function<void()> onDue);
 
-    // Any thread; a call in progress on the message thread finishes first
-    // only when this runs there.
+    // Any thread: the call does not come any more.
     ~DelayTimer() override;
 
     // Message thread. A start while the timer waits counts the delay from now.
@@ -31,7 +30,7 @@ public:
     // Any thread: the call does not come.
     void stop();
 
-    // Any thread: a call is due.
+    // Any thread: a call is still to come.
     bool isWaiting() const;
 
     class HandClock
