@@ -27,9 +27,9 @@ public:
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
 
-    // What the release does, for an owner that goes while the mouse holds
-    // the surface (the window closing): both values spring back to 64, then
-    // the gesture end.
+    // Message thread. What the release does, for an owner that goes while
+    // the mouse holds the surface (the window closing): both values spring
+    // back to 64, then the gesture end.
     void letGo();
     void paint (juce::Graphics& g) override;
     void timerCallback() override;

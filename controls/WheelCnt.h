@@ -26,8 +26,9 @@ public:
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
 
-    // What the release does, for an owner that goes while the mouse holds
-    // the wheel (the window closing): a wheel with springBack returns to 64.
+    // Message thread. What the release does, for an owner that goes while
+    // the mouse holds the wheel (the window closing): a wheel with
+    // springBack returns to 64.
     void letGo();
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     void paint (juce::Graphics& g) override;

@@ -36,8 +36,10 @@ public:
     class HandClock
     {
     public:
-        // Puts itself in place of the framework's timer for the timers started
-        // while it lives; the timers waiting on it when it goes are not called.
+        // Any thread, before the timers it is to drive start, and after they
+        // have gone. Puts itself in place of the framework's timer for the
+        // timers started while it lives; the timers waiting on it when it
+        // goes are not called.
         HandClock();
         ~HandClock();
 
