@@ -80,6 +80,11 @@ void TS_Class::springBack (ZelCont& holder, int& displayValue)
 
 void TS_Class::mouseUp (const juce::MouseEvent&)
 {
+    letGo();
+}
+
+void TS_Class::letGo()
+{
     pressed = false;
 
     if (crossVisible)

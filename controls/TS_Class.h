@@ -26,6 +26,11 @@ public:
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
+
+    // Message thread. What the release does, for an owner that goes while
+    // the mouse holds the surface (the window closing): both values spring
+    // back to 64, then the gesture end.
+    void letGo();
     void paint (juce::Graphics& g) override;
     void timerCallback() override;
 

@@ -37,6 +37,7 @@ void WheelCnt::requestValue (float v)
 
 void WheelCnt::mouseDown (const juce::MouseEvent& e)
 {
+    held = true;
     mouseDownY = e.getPosition().y;
     dragStartValue = (int) value;
 }
@@ -48,6 +49,13 @@ void WheelCnt::mouseDrag (const juce::MouseEvent& e)
 
 void WheelCnt::mouseUp (const juce::MouseEvent&)
 {
+    letGo();
+}
+
+void WheelCnt::letGo()
+{
+    held = false;
+
     if (springBack)
         requestValue (juce::jmin (juce::jmax (minValue, springTarget), maxValue));
 }

@@ -25,6 +25,11 @@ public:
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
+
+    // Message thread. What the release does, for an owner that goes while
+    // the mouse holds the wheel (the window closing): a wheel with
+    // springBack returns to 64.
+    void letGo();
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     void paint (juce::Graphics& g) override;
     void resized() override {}
@@ -42,6 +47,7 @@ public:
     juce::Image filmstrip;
     int mouseDownY = 0;
     int dragStartValue = 0;
+    bool held = false;   // the mouse holds the wheel (pressed, not yet released)
 
 private:
     // Clamps to the limits (taken as whole numbers); stores, broadcasts and

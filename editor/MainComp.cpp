@@ -50,6 +50,38 @@ MainComp::~MainComp()
         endMouseNotes();
     }
 
+    // A wheel or the touch surface the mouse holds does what its release
+    // does, after its last move: the pitch wheel and the surface's values
+    // spring back, so the synthesizer plays no later note bent or modulated
+    // and the host's lanes keep no deflection that the next window, which
+    // shows them at their centre, would not explain.
+    if (keyboard != nullptr)
+    {
+        for (auto* wheel : { &keyboard->modWheel, &keyboard->pitchWheel })
+        {
+            wheel->dispatchPendingMessages();
+
+            if (wheel->held)
+            {
+                wheel->letGo();
+                wheel->dispatchPendingMessages();
+            }
+        }
+    }
+
+    if (editorPanel != nullptr && editorPanel->touchSurface != nullptr)
+    {
+        auto& touch = *editorPanel->touchSurface;
+        touch.xControl.dispatchPendingMessages();
+        touch.yControl.dispatchPendingMessages();
+
+        if (touch.pressed)
+        {
+            touch.letGo();
+            touch.xControl.dispatchPendingMessages();
+        }
+    }
+
     // Nor do the panel's controls: the host's gesture of every parameter one
     // holds (a knob or the touch surface under the mouse, a knob whose
     // release has not been reported yet, an envelope editor) ends, after what

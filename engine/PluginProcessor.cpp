@@ -64,7 +64,6 @@ QuilloAudioProcessor::QuilloAudioProcessor()
         value.store (0);
 
     controllerValues[MidiCntrState::firstControllerHostParameter + 7].store (100);  // controller 7, "VOLUME"
-    gestureActive.fill (0);
     takeDefaultValues();
 
    #if ! QUILLO_CONTROL_BUILD
@@ -89,7 +88,11 @@ QuilloAudioProcessor::QuilloAudioProcessor()
 
 QuilloAudioProcessor::~QuilloAudioProcessor()
 {
-    stopTimer();
+    gestureEndTimer.stop();
+
+    // The framework's wrapper, and a host, must not be left with a gesture
+    // the plug-in began and never ended.
+    endEveryGesture();
     waitingWork.stopTimer();
 
     // Off the message thread (a host unloading on its own thread) the queue,
@@ -141,7 +144,7 @@ void QuilloAudioProcessor::releaseHostNotes()
 
 void QuilloAudioProcessor::reset()
 {
-    midiCntrState.synthesizerReports.hostStoppedProcessing();
+    midiCntrState.synthesizerReports.allPassed();
     releaseHostNotes();
 }
 
@@ -185,7 +188,13 @@ void QuilloAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
 void QuilloAudioProcessor::releaseResources()
 {
     processing.store (false);
-    midiCntrState.synthesizerReports.hostStoppedProcessing();
+
+    // A host that deactivates (to remove the plug-in, or close its project)
+    // within the gesture-end delay after the synthesizer's knob moved, or
+    // while the window's controls hold a gesture, is told it ended: the
+    // wrapper passes gestures on when this comes on the message thread.
+    endEveryGesture();
+    midiCntrState.synthesizerReports.allPassed();
     followClockSwitch();
     endHostNotes();
 
@@ -673,28 +682,29 @@ void QuilloAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster* sour
         if (! juce::isPositiveAndBelow (index, MidiCntrState::numHostParameters))
             continue;
 
-        auto& gestureOpen = gestureActive[(size_t) index];
-
         if (origin == HandlerComp::PostOrigin::panelPress || origin == HandlerComp::PostOrigin::panelRelease)
         {
             takePanelGesture (index, origin == HandlerComp::PostOrigin::panelPress);
             continue;
         }
 
-        if (gestureOpen == 0)
-        {
-            gestureOpen = 1;
-            beginParameterChangeGesture (index);
-        }
+        openGesture (index);
 
         // What the host is told of the synthesizer may come back with a
-        // later block: it is known again then. A value of the plug-in's own
-        // (a panel edit) stands until the host hands it back, and a host
-        // value equal to an older report is the host's own.
+        // later block: it is known again then, until the gesture-end delay
+        // has passed since the last report, whichever gesture it came in (so
+        // a wheel's too, whose host gesture ends at once). A value of the
+        // plug-in's own (a panel edit) stands until the host hands it back,
+        // and a host value equal to an older report is the host's own.
         if (fromSynthesizer)
+        {
             midiCntrState.synthesizerReports.reported (index, midiCntrState.rawHostValue (index, value));
+            gestureEndTimer.start (gestureEndDelayMs);
+        }
         else
+        {
             midiCntrState.synthesizerReports.forget (index);
+        }
 
         if (index >= MidiCntrState::programHostParameter)
         {
@@ -708,12 +718,7 @@ void QuilloAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster* sour
                                                         ? MidiCntrState::rawFromNormalised (midiCntrState.paramMax[index], value)
                                                         : -1);
             setParameterNotifyingHost (index, value);
-
-            if (gestureOpen != 0)
-            {
-                gestureOpen = 0;
-                endParameterChangeGesture (index);
-            }
+            closeGesture (index);
         }
         else
         {
@@ -724,10 +729,10 @@ void QuilloAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster* sour
             synthesizerValueInFlight = {};
 
             // A gesture a panel control holds ends with its release.
-            if (gestureOpen != 0 && panelHolds[(size_t) index] == 0)
+            if (gestureActive[(size_t) index].load() != 0 && panelHolds[(size_t) index] == 0)
                 pendingGestureEnds.add ((uint16_t) index);
 
-            startTimer (gestureEndDelayMs);
+            gestureEndTimer.start (gestureEndDelayMs);
         }
     }
 
@@ -740,45 +745,53 @@ void QuilloAudioProcessor::takePanelGesture (int index, bool pressed)
     if (! juce::isPositiveAndBelow (index, MidiCntrState::numSynthHostParameters))
         return;
 
-    auto& gestureOpen = gestureActive[(size_t) index];
     auto& held = panelHolds[(size_t) index];
 
     if (pressed)
     {
         held = 1;
-
-        if (gestureOpen == 0)
-        {
-            gestureOpen = 1;
-            beginParameterChangeGesture (index);
-        }
+        openGesture (index);
     }
     else if (held != 0)
     {
         held = 0;
-
-        if (gestureOpen != 0)
-        {
-            gestureOpen = 0;
-            endParameterChangeGesture (index);
-        }
+        closeGesture (index);
     }
+}
+
+void QuilloAudioProcessor::openGesture (int index)
+{
+    if (gestureActive[(size_t) index].exchange (1) == 0)
+        beginParameterChangeGesture (index);
+}
+
+void QuilloAudioProcessor::closeGesture (int index)
+{
+    // Whichever thread clears the flag ends the gesture, once.
+    if (gestureActive[(size_t) index].exchange (0) != 0)
+        endParameterChangeGesture (index);
+}
+
+void QuilloAudioProcessor::endEveryGesture()
+{
+    for (int index = 0; index < MidiCntrState::numHostParameters; ++index)
+        closeGesture (index);
 }
 
 void QuilloAudioProcessor::timerCallback()
 {
     // Each drained synthesizer change restarts the count, so gestures end
     // only after a pause of a whole period; with them ended, nothing waits.
-    stopTimer();
+    // What the synthesizer reported goes with them: the host has begun
+    // every block since that could hand back a report older than the last,
+    // and the last is the value the synthesizer holds, so whatever comes now
+    // equal to a report is the host's own (a lane it returned to).
+    gestureEndTimer.stop();
+    midiCntrState.synthesizerReports.allPassed();
 
     for (const auto index : pendingGestureEnds)
-    {
-        if (gestureActive[index] != 0 && (index >= panelHolds.size() || panelHolds[index] == 0))
-        {
-            gestureActive[index] = 0;
-            endParameterChangeGesture (index);
-        }
-    }
+        if (index >= panelHolds.size() || panelHolds[index] == 0)
+            closeGesture (index);
 
     pendingGestureEnds.clearQuick();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/ParDes.h"
+#include "engine/DelayTimer.h"
 #include "engine/HostSysExRelay.h"
 #include "engine/MessageThreadWake.h"
 #include "engine/MidiCntrState.h"
@@ -20,16 +21,24 @@
 // posts (HandlerComp) to the host inside change gestures.
 class QuilloAudioProcessor : public juce::AudioProcessor,
                              public juce::ChangeBroadcaster,
-                             public juce::ChangeListener,
-                             public juce::Timer
+                             public juce::ChangeListener
 {
 public:
     QuilloAudioProcessor();
+
+    // The host's thread, never while a block runs. Every host gesture still
+    // open ends first.
     ~QuilloAudioProcessor() override;
 
     const juce::String getName() const override;
 
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+
+    // The host's thread (the VST3 wrapper's deactivation), never while a
+    // block runs. Every host gesture still open ends (the synthesizer's knob
+    // within the gesture-end delay, a control the window holds), the notes
+    // the host holds get their note-offs, and a selection made after the last
+    // block takes effect.
     void releaseResources() override;
 
     // Host's audio thread. Instrument build: the rate, the MIDI clock of the
@@ -176,12 +185,16 @@ public:
     // Message thread. Drains the controller state's HandlerComp: each pair
     // becomes a host notification inside a change gesture. Gestures of
     // parameters 56 and up end at once; those of the synthesizer parameters
-    // 0 to 55 end at the first timer firing 200 ms after the last change.
+    // 0 to 55 end at the first timer firing 200 ms after the last change of
+    // one of them or the last value the synthesizer reported, whichever
+    // came later, and what the synthesizer reported stands for a hand-back
+    // until then.
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
-    // Message thread. Ends the gestures waiting in pendingGestureEnds; the
-    // timer runs only while some wait.
-    void timerCallback() override;
+    // Message thread: the gesture-end delay has passed since the last change
+    // (gestureEndTimer calls it then). Ends the gestures waiting in
+    // pendingGestureEnds; the timer waits only while some wait.
+    void timerCallback();
 
     static constexpr int gestureEndDelayMs = 200;
 
@@ -198,8 +211,12 @@ public:
     int lastUIWidth = 0;    // message thread; the editor stores its size here (0 until
     int lastUIHeight = 0;   // the first createEditor sets it from the main display)
     MidiCntrState midiCntrState;
-    std::array<uint8_t, 1000> gestureActive {};     // message thread: a host gesture is open
+    // A host gesture is open. Only the message thread begins one; whichever
+    // thread clears a flag ends that gesture (releaseResources and the
+    // destructor may come on another), so each ends once.
+    std::array<std::atomic<uint8_t>, 1000> gestureActive {};
     juce::Array<uint16_t> pendingGestureEnds;        // message thread
+    DelayTimer gestureEndTimer { [this] { timerCallback(); } };   // message thread
     std::array<std::atomic<int32_t>, 1000> controllerValues {};  // atomic: host threads write, any thread reads
    #if ! QUILLO_CONTROL_BUILD
     ZQ_MidiClock midiClock;          // audio thread, and under clockLock elsewhere
@@ -320,6 +337,16 @@ private:
     // 55 open from its press to its release; the gesture timer leaves it.
     std::array<uint8_t, MidiCntrState::numSynthHostParameters> panelHolds {};
     void takePanelGesture (int index, bool pressed);
+
+    // Message thread: begins the host gesture of index unless it is open.
+    void openGesture (int index);
+
+    // Any thread: ends the host gesture of index if it is open.
+    void closeGesture (int index);
+
+    // Any thread: ends every host gesture that is open (the framework tells
+    // the host only when this runs on the message thread).
+    void endEveryGesture();
 
     // Between prepareToPlay and releaseResources: the host calls processBlock.
     std::atomic<bool> processing { false };

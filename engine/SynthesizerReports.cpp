@@ -9,9 +9,8 @@ void SynthesizerReports::reported (int index, int raw) noexcept
 
     auto& parameter = parameters[(size_t) index];
     const auto calls = processCalls.load (std::memory_order_relaxed);
-    const auto ticks = ticksOf (juce::Time::getMillisecondCounter());
     const auto next = parameter.next.load (std::memory_order_relaxed);
-    parameter.slots[next % slotsPerParameter].store ((uint64_t) calls << 32 | (uint64_t) ticks << 16 | (uint32_t) (raw + 1));
+    parameter.slots[next % slotsPerParameter].store ((uint64_t) calls << 32 | (uint32_t) (raw + 1));
     parameter.next.store (next + 1, std::memory_order_release);
 }
 
@@ -30,19 +29,11 @@ void SynthesizerReports::forget (int firstIndex, int count) noexcept
         forget (index);
 }
 
-bool SynthesizerReports::stands (uint64_t slot, uint32_t calls, uint32_t nowMs) const noexcept
+bool SynthesizerReports::stands (uint64_t slot, uint32_t calls) noexcept
 {
     // A thread that read the count before the report was made sees none since.
     const auto callsSince = (uint32_t) juce::jmax (0, (int32_t) (calls - (uint32_t) (slot >> 32)));
-
-    if (callsSince >= handBackCalls)
-        return false;
-
-    // With a block begun since, its hand-back may still come with the next;
-    // with none, a host that flushes its values without audio hands it back
-    // at once, so a second later a value equal to it is the host's own.
-    const auto ticksSince = (ticksOf (nowMs) - (uint32_t) (slot >> 16)) & 0xFFFF;
-    return callsSince > 0 || ticksSince <= (lifetimeWithoutABlockMs >> tickShift);
+    return callsSince < handBackCalls;
 }
 
 bool SynthesizerReports::takeHandBack (int index, int raw) noexcept
@@ -52,7 +43,6 @@ bool SynthesizerReports::takeHandBack (int index, int raw) noexcept
 
     auto& parameter = parameters[(size_t) index];
     const auto calls = processCalls.load (std::memory_order_relaxed);
-    const auto now = juce::Time::getMillisecondCounter();
     const auto next = parameter.next.load (std::memory_order_acquire);
 
     // Newest first: the host returns what it was told in order, so a match
@@ -62,7 +52,7 @@ bool SynthesizerReports::takeHandBack (int index, int raw) noexcept
         auto& slot = parameter.slots[(next - age) % slotsPerParameter];
         auto held = slot.load();
 
-        if (held == 0 || (held & 0xFFFF) != (uint32_t) (raw + 1) || ! stands (held, calls, now))
+        if (held == 0 || (held & 0xFFFFFFFF) != (uint32_t) (raw + 1) || ! stands (held, calls))
             continue;
 
         if (! slot.compare_exchange_strong (held, 0))

@@ -11,14 +11,20 @@
 // nothing, while a value the host sets itself (automation playback, its own
 // editor) takes effect.
 //
-// A report stands for a hand-back only while the host can still be handing
-// it back: among the values of the host's next two process calls (counted
-// in calls, so that large blocks are covered as well as small ones). With
-// no block at all after it (a host that flushes its values without audio
-// hands them back at once) it stands for a second; a host that stops
-// processing ends them all. Anything else that sets a parameter forgets its
-// reports: a host value that took effect, a program, a restored state, a
-// panel edit.
+// What the host did decides how long a report stands for a hand-back. It
+// stands among the values of the host's next two process calls (counted in
+// calls, so that large blocks are covered as well as small ones), and only
+// while the gesture it was reported in is open: the processor ends that
+// gesture, and with it every report (allPassed), once the gesture-end delay
+// has passed since the last report. By then the host has begun every block
+// that could still hand an older report back, and a block it begins later
+// hands back at most the last value it was told, the one the synthesizer
+// holds, which changes nothing either way. So a host that stopped
+// processing, however long ago and whether or not one block came after the
+// knob, and a host back on its lane after a touch, however large its blocks,
+// have their own values taken. A host that stops processing ends the reports
+// as well. Anything else that sets a parameter forgets its reports: a host
+// value that took effect, a program, a restored state, a panel edit.
 //
 // Lock-free and without allocation: each parameter keeps its last few
 // reports in atomic slots. The message thread (the automation drain)
@@ -29,7 +35,6 @@ public:
     static constexpr int numParameters = 315;   // every host parameter
     static constexpr uint32_t slotsPerParameter = 8;
     static constexpr uint32_t handBackCalls = 2;
-    static constexpr uint32_t lifetimeWithoutABlockMs = 1000;
 
     // Message thread: raw was reported for index, passed to the host now.
     void reported (int index, int raw) noexcept;
@@ -46,24 +51,21 @@ public:
     // Audio thread, at the start of each block, processed or bypassed.
     void processCallBegins() noexcept { processCalls.fetch_add (1, std::memory_order_relaxed); }
 
-    // Any thread: the host stopped processing; nothing it hands back from now
-    // on is a report of before.
-    void hostStoppedProcessing() noexcept { processCalls.fetch_add (handBackCalls, std::memory_order_relaxed); }
+    // Any thread: nothing the host hands back from now on is a report of
+    // before (the gestures they came in ended, or the host stopped processing).
+    void allPassed() noexcept { processCalls.fetch_add (handBackCalls, std::memory_order_relaxed); }
 
 private:
-    // A slot holds calls << 32 | ticks << 16 | (raw + 1), 0 when empty: the
-    // process calls begun before the report, its time in ticks of 64 ms
-    // (which wrap after some 70 minutes), and the value.
-    static constexpr int tickShift = 6;
-    static uint32_t ticksOf (uint32_t ms) noexcept { return (ms >> tickShift) & 0xFFFF; }
-
+    // A slot holds calls << 32 | (raw + 1), 0 when empty: the process calls
+    // begun before the report (the count allPassed moves on as well), and
+    // the value.
     struct Parameter
     {
         std::array<std::atomic<uint64_t>, slotsPerParameter> slots {};
         std::atomic<uint32_t> next { 0 };
     };
 
-    bool stands (uint64_t slot, uint32_t calls, uint32_t nowMs) const noexcept;
+    static bool stands (uint64_t slot, uint32_t calls) noexcept;
 
     std::array<Parameter, numParameters> parameters;
     std::atomic<uint32_t> processCalls { 0 };

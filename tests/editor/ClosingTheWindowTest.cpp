@@ -455,17 +455,35 @@ TEST_F (ClosingTheWindow, endsEveryNoteTheMouseHoldsOnThePiano)
     EXPECT_EQ (takeSentToSynth(), (Bytes { { 0x90, 57, velocity }, { 0x80, 57, 0 } }));
 }
 
-TEST_F (ClosingTheWindow, endsEveryHostGestureAPanelControlHolds)
+TEST_F (ClosingTheWindow, endsEveryHostGestureAPanelControlHoldsAndSpringsBackWhatTheReleaseWould)
 {
     // A shortcut or a window switch closes the window while the mouse holds
     // a control, or just after it let go of a knob, whose release reports
-    // 100 ms late: the host's gesture of each of its parameters ends.
+    // 100 ms late: the host's gesture of each of its parameters ends. A
+    // control that springs back when let go (the pitch wheel, the touch
+    // surface) does so: the synthesizer and the host get its centre, once.
+    using HostValues = std::vector<std::pair<int, float>>;
+
     struct Case
     {
         const char* what;
         std::vector<int> hostIndices;
         std::function<void (MainComp&)> hold;
+        Bytes centreSent = {};          // what the synthesizer gets as the window goes
+        HostValues centreToHost = {};   // and the host
     };
+
+    const auto holdTheTouchSurface = [] (MainComp& window)
+    {
+        auto& touch = *window.editorPanel->touchSurface;
+        touch.mouseDown (mouseAt (touch, 120.0f, 86.0f));
+        touch.xControl.dispatchPendingMessages();
+        touch.mouseDrag (mouseAt (touch, 150.0f, 40.0f));
+        touch.xControl.dispatchPendingMessages();
+        touch.yControl.dispatchPendingMessages();
+    };
+
+    const HostValues touchCentre { { 52, 64.0f / 127.0f }, { 53, 64.0f / 127.0f } };
 
     const Case cases[] = {
         { "a knob held", { 15 }, [] (MainComp& window)
@@ -483,15 +501,23 @@ TEST_F (ClosingTheWindow, endsEveryHostGestureAPanelControlHolds)
               cutoff.mouseUp (mouseAt (cutoff, 45.0f, 30.0f));
               cutoff.dispatchPendingMessages();
           } },
-        { "the touch surface held", { 52, 53 }, [] (MainComp& window)
+        { "the touch surface held", { 52, 53 }, holdTheTouchSurface, {}, touchCentre },
+        { "the touch surface held, X and Y assigned", { 52, 53 }, [&] (MainComp& window)
           {
-              auto& touch = *window.editorPanel->touchSurface;
-              touch.mouseDown (mouseAt (touch, 120.0f, 86.0f));
-              touch.xControl.dispatchPendingMessages();
-              touch.mouseDrag (mouseAt (touch, 150.0f, 40.0f));
-              touch.xControl.dispatchPendingMessages();
-              touch.yControl.dispatchPendingMessages();
-          } },
+              window.midiCntrState->touchCcNumbers[0].store (12);
+              window.midiCntrState->touchCcNumbers[1].store (13);
+              holdTheTouchSurface (window);
+          },
+          { { 0xB0, 12, 64 }, { 0xB0, 13, 64 } }, touchCentre },
+        { "the pitch wheel held bent", { MidiCntrState::pitchBendHostParameter }, [] (MainComp& window)
+          {
+              auto& wheel = window.keyboard->pitchWheel;
+              wheel.mouseDown (mouseAt (wheel, 15.0f, 60.0f));
+              wheel.mouseDrag (mouseAt (wheel, 15.0f, 30.0f));
+              wheel.dispatchPendingMessages();
+          },
+          // As every move of the wheel: from the wheel, then as the host's value takes effect.
+          { { 0xE0, 0, 64 }, { 0xE0, 0, 64 } }, { { MidiCntrState::pitchBendHostParameter, 8192.0f / 16383.0f } } },
         { "an envelope editor held", { 25, 26 }, [] (MainComp& window)
           {
               // The volume envelope's sustain segment: decay and sustain.
@@ -513,6 +539,7 @@ TEST_F (ClosingTheWindow, endsEveryHostGestureAPanelControlHolds)
 
         c.hold (*hub);
         passAutomationToHost();
+        takeSentToSynth();
         host.events.clear();
 
         closeWindow();
@@ -528,5 +555,14 @@ TEST_F (ClosingTheWindow, endsEveryHostGestureAPanelControlHolds)
 
             EXPECT_EQ (ends, 1) << c.what << ", parameter " << index;
         }
+
+        HostValues toHost;
+
+        for (const auto& e : host.events)
+            if (e.kind == 'v')
+                toHost.emplace_back (e.index, e.value);
+
+        EXPECT_EQ (toHost, c.centreToHost) << c.what;
+        EXPECT_EQ (takeSentToSynth(), c.centreSent) << c.what;
     }
 }

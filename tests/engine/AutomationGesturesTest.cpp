@@ -5,7 +5,7 @@
 
 // The processor drains the automation queue when its change message arrives
 // and ends synthesizer-parameter gestures from its timer. The tests deliver
-// the change message and fire the timer themselves.
+// the change message and move the timer's clock (or fire it) themselves.
 
 namespace
 {
@@ -54,6 +54,7 @@ protected:
     // What the message loop does when the queue's change message is due.
     void deliverChangeMessage() { processor.midiCntrState.handlerComp->dispatchPendingMessages(); }
 
+    DelayTimer::HandClock clock;
     quillo::test::EngineTestEnvironment environment;
     QuilloAudioProcessor processor;
     HostRecorder host;
@@ -66,23 +67,26 @@ TEST_F (AutomationGestures, synthParameterChangesShareOneGestureUntilThePauseEnd
     {
         post (15, 0.1f * (float) (step + 1));
         deliverChangeMessage();
-        EXPECT_TRUE (processor.isTimerRunning());
-        EXPECT_EQ (processor.getTimerInterval(), 200);
+        EXPECT_TRUE (processor.gestureEndTimer.isWaiting());
+        clock.advance (150.0);
     }
 
     EXPECT_EQ (host.take(), (std::vector<HostEvent> { { 'b', 15, 0 }, { 'v', 15, 0.1f }, { 'v', 15, 0.2f }, { 'v', 15, 0.3f } }));
 
-    processor.timerCallback();
+    // 200 ms after the last change.
+    clock.advance (49.0);
+    EXPECT_TRUE (host.take().empty());
+    clock.advance (1.0);
     EXPECT_EQ (host.take(), (std::vector<HostEvent> { { 'e', 15, 0 } }));
 
     // With nothing left to end the timer stops; the next change opens a new
     // gesture and starts it again.
-    EXPECT_FALSE (processor.isTimerRunning());
+    EXPECT_FALSE (processor.gestureEndTimer.isWaiting());
 
     post (15, 0.5f);
     deliverChangeMessage();
     EXPECT_EQ (host.take(), (std::vector<HostEvent> { { 'b', 15, 0 }, { 'v', 15, 0.5f } }));
-    EXPECT_TRUE (processor.isTimerRunning());
+    EXPECT_TRUE (processor.gestureEndTimer.isWaiting());
 }
 
 TEST_F (AutomationGestures, hostParametersFrom56EndTheirGestureAtOnce)
@@ -93,7 +97,7 @@ TEST_F (AutomationGestures, hostParametersFrom56EndTheirGestureAtOnce)
 
     EXPECT_EQ (host.take(), (std::vector<HostEvent> { { 'b', 58, 0 }, { 'v', 58, 0.5f }, { 'e', 58, 0 },
                                                       { 'b', 313, 0 }, { 'v', 313, 1.0f }, { 'e', 313, 0 } }));
-    EXPECT_FALSE (processor.isTimerRunning());
+    EXPECT_FALSE (processor.gestureEndTimer.isWaiting());
 
     // A value the system posts always takes effect in setParameter.
     EXPECT_EQ (processor.controllerValues[58].load(), 64);
@@ -174,4 +178,39 @@ TEST_F (AutomationGestures, changeMessagesFromOtherBroadcastersAreIgnored)
 
     deliverChangeMessage();
     EXPECT_EQ (host.take().size(), 2u);
+}
+
+TEST_F (AutomationGestures, everyGestureOpenWhenTheHostDeactivatesOrLetsTheProcessorGoEndsOnce)
+{
+    // The synthesizer's knob of Filter Cutoff, its gesture waiting for the
+    // delay, and the window's Filter Res knob held under the mouse.
+    const auto openTwo = [] (QuilloAudioProcessor& p)
+    {
+        p.midiCntrState.handlerComp->SendParam (15, 0.5f, HandlerComp::PostOrigin::synthesizer);
+        p.midiCntrState.panelGesture (33, true);
+        p.midiCntrState.handlerComp->dispatchPendingMessages();
+    };
+
+    const std::vector<HostEvent> bothEnd { { 'e', 15, 0 }, { 'e', 16, 0 } };
+
+    processor.prepareToPlay (44100.0, 512);
+    openTwo (processor);
+    host.take();
+    processor.releaseResources();
+    EXPECT_EQ (host.take(), bothEnd);
+
+    // The delay passing and the knob's release end nothing more.
+    processor.midiCntrState.panelGesture (33, false);
+    deliverChangeMessage();
+    clock.advance (QuilloAudioProcessor::gestureEndDelayMs);
+    EXPECT_TRUE (host.take().empty());
+
+    // A processor the host lets go without deactivating it.
+    HostRecorder goingHost;
+    auto going = std::make_unique<QuilloAudioProcessor>();
+    going->addListener (&goingHost);
+    openTwo (*going);
+    goingHost.take();
+    going.reset();
+    EXPECT_EQ (goingHost.take(), bothEnd);
 }

@@ -46,8 +46,8 @@ TEST_F (ProcessorBasics, constructionStartsTheControllerState)
     EXPECT_EQ (processor.controllerValues[64].load(), 100);
     EXPECT_EQ (processor.getLatencySamples(), 0);
 
-    for (auto flag : processor.gestureActive)
-        ASSERT_EQ (flag, 0);
+    for (const auto& flag : processor.gestureActive)
+        ASSERT_EQ (flag.load(), 0);
 }
 
 TEST_F (ProcessorBasics, sampleRateIsTruncatedAndIndexed)

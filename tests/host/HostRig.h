@@ -49,6 +49,7 @@ public:
         sendBytes = reinterpret_cast<void (*) (const uint8_t*, int)> (dlsym (library, "quilloRigSend"));
         waitForMessagesIn = reinterpret_cast<bool (*) (int)> (dlsym (library, "quilloRigWaitForMessages"));
         takeReceivedInto = reinterpret_cast<int (*) (uint8_t*, int)> (dlsym (library, "quilloRigTakeReceived"));
+        advanceClockBy = reinterpret_cast<void (*) (double)> (dlsym (library, "quilloRigAdvanceClock"));
 
         if (start != nullptr)
             start();
@@ -71,12 +72,17 @@ public:
     bool isReady() const
     {
         return portsSaved && start != nullptr && stop != nullptr && sendBytes != nullptr && waitForMessagesIn != nullptr
-            && takeReceivedInto != nullptr;
+            && takeReceivedInto != nullptr && advanceClockBy != nullptr;
     }
 
     // What the synthesizer sends, handed to the plug-in before this returns.
     void send (std::initializer_list<uint8_t> bytes) { send (std::vector<uint8_t> (bytes)); }
     void send (const std::vector<uint8_t>& message) { sendBytes (message.data(), (int) message.size()); }
+
+    // The plug-in's delays (the end of a host gesture) pass only by this:
+    // time moves on by ms, and what falls due on the way has run on the
+    // plug-in's message thread when it returns.
+    void advanceClock (double ms) { advanceClockBy (ms); }
 
     // Waits until the synthesizer has received count messages since the last take.
     bool waitForMessages (int count) { return waitForMessagesIn (count); }
@@ -132,6 +138,7 @@ private:
     void (*sendBytes) (const uint8_t*, int) = nullptr;
     bool (*waitForMessagesIn) (int) = nullptr;
     int (*takeReceivedInto) (uint8_t*, int) = nullptr;
+    void (*advanceClockBy) (double) = nullptr;
 
     const juce::File settingsFolder { juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("QuilloSettings") };
     bool portsSaved = false;

@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 
 #include <cstring>
+#include <map>
 
 using namespace Steinberg;
 
@@ -108,7 +109,12 @@ public:
     Handler() { FUNKNOWN_CTOR }
     virtual ~Handler() { FUNKNOWN_DTOR }
 
-    tresult PLUGIN_API beginEdit (Vst::ParamID) override { return kResultOk; }
+    tresult PLUGIN_API beginEdit (Vst::ParamID id) override
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        ++openGestures[id];
+        return kResultOk;
+    }
 
     tresult PLUGIN_API performEdit (Vst::ParamID id, Vst::ParamValue value) override
     {
@@ -121,7 +127,12 @@ public:
         return kResultOk;
     }
 
-    tresult PLUGIN_API endEdit (Vst::ParamID) override { return kResultOk; }
+    tresult PLUGIN_API endEdit (Vst::ParamID id) override
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        --openGestures[id];
+        return kResultOk;
+    }
 
     tresult PLUGIN_API restartComponent (int32) override { return kResultOk; }
 
@@ -130,6 +141,7 @@ public:
     std::mutex mutex;
     std::condition_variable editsChanged;
     std::vector<Change> edits;
+    std::map<Vst::ParamID, int> openGestures;   // begins less ends
 };
 
 IMPLEMENT_FUNKNOWN_METHODS (PlainVst3Host::Handler, Vst::IComponentHandler, Vst::IComponentHandler::iid)
@@ -322,6 +334,16 @@ std::vector<PlainVst3Host::Change> PlainVst3Host::takeEdits()
 
     const std::lock_guard<std::mutex> lock (handler->mutex);
     return std::exchange (handler->edits, {});
+}
+
+int PlainVst3Host::openGestures (ParamID id)
+{
+    if (handler == nullptr)
+        return 0;
+
+    const std::lock_guard<std::mutex> lock (handler->mutex);
+    const auto found = handler->openGestures.find (id);
+    return found != handler->openGestures.end() ? found->second : 0;
 }
 
 bool PlainVst3Host::waitForEdits (size_t count, int timeoutMs)

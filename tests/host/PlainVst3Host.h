@@ -74,6 +74,10 @@ public:
     std::vector<Change> takeEdits();
     bool waitForEdits (size_t count, int timeoutMs = 5000);
 
+    // The gestures of a parameter the controller began and has not ended
+    // (beginEdit less endEdit).
+    int openGestures (ParamID id);
+
 private:
     class Handler;
 

@@ -1,3 +1,4 @@
+#include "engine/DelayTimer.h"
 #include "support/VirtualMidiPorts.h"
 
 #include <cstring>
@@ -6,8 +7,9 @@
 // The rig bundle is the instrument build with virtual MIDI devices "Talisar"
 // in place of the framework's, so that a host test can play the synthesizer
 // through the real VST3 wrapper: what the test sends reaches the plug-in's
-// input, and what the plug-in sends is recorded. The host test loads the
-// bundle's library once more by its path and calls these functions.
+// input, and what the plug-in sends is recorded. Its delays (the end of a
+// host gesture) pass only when the test moves its clock. The host test loads
+// the bundle's library once more by its path and calls these functions.
 
 #define QUILLO_RIG_EXPORT extern "C" __attribute__ ((visibility ("default")))
 
@@ -15,6 +17,7 @@ namespace
 {
 struct Rig
 {
+    DelayTimer::HandClock clock;
     quillo::test::VirtualMidiPortsInPlace ports;
     quillo::test::VirtualMidiPorts::InputDevice& synthOut { ports.devices.addInput ("Talisar") };
     quillo::test::VirtualMidiPorts::OutputDevice& synthIn { ports.devices.addOutput ("Talisar") };
@@ -41,6 +44,14 @@ QUILLO_RIG_EXPORT void quilloRigSend (const uint8_t* bytes, int size)
 
     rig->synthOut.send (std::vector<uint8_t> (bytes, bytes + size));
     rig->synthOut.waitUntilDelivered();
+}
+
+// Time moves on by ms for the plug-in's delays: those that fall due on the
+// way have run on the plug-in's message thread when this returns.
+QUILLO_RIG_EXPORT void quilloRigAdvanceClock (double ms)
+{
+    if (rig != nullptr)
+        rig->clock.advance (ms);
 }
 
 // Waits until the synthesizer has received count messages in all.
