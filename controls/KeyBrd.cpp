@@ -27,8 +27,13 @@ KeyBrd::KeyBrd()
     for (auto* control : { &velocityBox, &glideSwitch, &releaseSwitch })
         addAndMakeVisible (*control);
 
-
     addAndMakeVisible (pianoPad);
+
+    // Every pixel is painted; the drawing is kept at the display's pixels,
+    // so a paint of the whole window copies the strip, and a key, a wheel or
+    // a switch draws only its own area again.
+    setOpaque (true);
+    setBufferedToImage (true);
 
     pianoPad.addChangeListener (this);
     octaveKeys.addChangeListener (this);
