@@ -27,13 +27,8 @@ KeyBrd::KeyBrd()
     for (auto* control : { &velocityBox, &glideSwitch, &releaseSwitch })
         addAndMakeVisible (*control);
 
-    addAndMakeVisible (pianoPad);
 
-    // Every pixel is painted; the drawing is kept at the display's pixels,
-    // so a paint of the whole window copies the strip, and a key, a wheel or
-    // a switch draws only its own area again.
-    setOpaque (true);
-    setBufferedToImage (true);
+    addAndMakeVisible (pianoPad);
 
     pianoPad.addChangeListener (this);
     octaveKeys.addChangeListener (this);

@@ -16,12 +16,6 @@ AppBar::AppBar()
 {
     barImage = ZelResor::getPicture (Artwork::topBar);
 
-    // Every pixel is painted; the drawing is kept at the display's pixels,
-    // so a paint of the whole window copies the bar, and a button or the
-    // status text draws only itself again.
-    setOpaque (true);
-    setBufferedToImage (true);
-
     for (size_t i = 0; i < std::size (children); ++i)
     {
         const auto& entry = children[i];

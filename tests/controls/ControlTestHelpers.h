@@ -8,6 +8,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -100,16 +101,25 @@ namespace ControlTest
     };
 
     // The first place where two pictures of one size show different
-    // colours; none when every pixel is alike.
-    inline std::optional<juce::Point<int>> firstDifference (const juce::Image& a, const juce::Image& b)
+    // colours (apart by more than tolerance in a channel); none when every
+    // pixel is alike.
+    inline std::optional<juce::Point<int>> firstDifference (const juce::Image& a, const juce::Image& b, int tolerance = 0)
     {
         const juce::Image::BitmapData one (a, juce::Image::BitmapData::readOnly);
         const juce::Image::BitmapData other (b, juce::Image::BitmapData::readOnly);
+        auto apart = [tolerance] (juce::uint8 p, juce::uint8 q) { return std::abs ((int) p - (int) q) > tolerance; };
 
         for (int y = 0; y < one.height; ++y)
+        {
             for (int x = 0; x < one.width; ++x)
-                if (one.getPixelColour (x, y) != other.getPixelColour (x, y))
+            {
+                const auto c = one.getPixelColour (x, y), d = other.getPixelColour (x, y);
+
+                if (apart (c.getRed(), d.getRed()) || apart (c.getGreen(), d.getGreen())
+                    || apart (c.getBlue(), d.getBlue()) || apart (c.getAlpha(), d.getAlpha()))
                     return juce::Point<int> { x, y };
+            }
+        }
 
         return std::nullopt;
     }
