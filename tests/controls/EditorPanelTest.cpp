@@ -274,3 +274,45 @@ TEST_P (PanelFromTheDecodedSkin, equalsThePanelDrawnFromTheToolsPixels)
 
 INSTANTIATE_TEST_SUITE_P (EditorPanel, PanelFromTheDecodedSkin, ::testing::ValuesIn (skinDrawings),
                           [] (const ::testing::TestParamInfo<SkinDrawing>& info) { return std::string (info.param.what); });
+
+// The skin is scaled into a layer of its own only where no picture has the
+// pixels it is drawn at; the layer follows the scale and the display, and
+// goes once a picture has those pixels again.
+TEST (EditorPanel, scalesTheSkinIntoALayerOnlyWhereNoPictureHasItsPixels)
+{
+    Panel p (1.0f);
+    juce::Component window;
+    window.setSize (1505, 467);
+    window.addAndMakeVisible (p.panel);
+
+    auto paintAt = [&window] (float pixelsPerPoint)
+    {
+        juce::Image image (juce::Image::RGB, (int) std::ceil ((float) window.getWidth() * pixelsPerPoint),
+                           (int) std::ceil ((float) window.getHeight() * pixelsPerPoint), true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (pixelsPerPoint));
+        window.paintEntireComponent (g, true);
+    };
+
+    // Its copy at one pixel per point, the full skin at two.
+    paintAt (1.0f);
+    EXPECT_TRUE (p.panel.skinLayer.isNull());
+    paintAt (2.0f);
+    EXPECT_TRUE (p.panel.skinLayer.isNull());
+
+    // A host scaling the window draws the full skin scaled once.
+    paintAt (1.5f);
+    EXPECT_EQ (p.panel.skinLayer.getBounds(), juce::Rectangle<int> (2258, 666));
+
+    // A size without a copy of its own.
+    const float scale = 1100.0f / 1505.0f;
+    p.panel.setBounds (0, 23, (int) (1505.0f * scale), (int) (444.0f * scale));
+    p.panel.ScaleMe (scale);
+    paintAt (1.0f);
+    EXPECT_EQ (p.panel.skinLayer.getBounds(), juce::Rectangle<int> (1100, 324));
+
+    p.panel.setBounds (0, 23, 1505, 444);
+    p.panel.ScaleMe (1.0f);
+    paintAt (1.0f);
+    EXPECT_TRUE (p.panel.skinLayer.isNull());
+}
