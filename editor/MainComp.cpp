@@ -11,7 +11,9 @@ MainComp::MainComp (MidiCntrState* state)
 {
     // The window's whole drawing is kept at the display's pixels: painting
     // the whole window copies it once, and whatever changes draws only its
-    // own area again, with the same pixels as drawing the window afresh.
+    // own area again. Kept here rather than in each panel, the panels are
+    // drawn where the window draws them, so the pixels are those of drawing
+    // the window straight onto the screen.
     setOpaque (true);
     setBufferedToImage (true);
 

@@ -108,6 +108,8 @@ namespace
         const juce::ImageType& type;
     };
 
+    void PrintTo (const ImageKind& kind, std::ostream* out) { *out << kind.what; }
+
     const juce::NativeImageType platformImages;
     const ControlTest::RgbAsArgbImageType argbImages;
 
