@@ -123,14 +123,15 @@ namespace
 }
 
 // Width, height, pixels per point: the smallest and the largest default
-// window size and one between; the smallest and the largest on a display
-// with two pixels per point; and a size that is no default one.
+// window size and one between, on displays with one and with two pixels per
+// point; and a size that is no default one.
 BENCHMARK (coldOpen)
     ->ArgNames ({ "width", "height", "pixels_per_point" })
     ->Args ({ 978, 480, 1 })
     ->Args ({ 1279, 628, 1 })
     ->Args ({ 1505, 739, 1 })
     ->Args ({ 978, 480, 2 })
+    ->Args ({ 1279, 628, 2 })
     ->Args ({ 1505, 739, 2 })
     ->Args ({ 1100, 600, 1 })
     ->Iterations (31)

@@ -1,19 +1,27 @@
 // Cost of the plug-in window and the synthesizer panels: opening the window
 // (the first time, and again after it was closed), decoding the pictures,
 // building the front panel, the advanced page and the keyboard strip (set-up
-// and first layout), and repainting the
-// whole front panel after one knob has moved. The panel caches its own
-// drawing (the skin scaled down and the wood pieces) in an image, so after a
-// knob change only the knob's area is drawn again and the rest is copied.
+// and first layout), repainting the
+// whole front panel after one knob has moved, and painting the whole open
+// window (warm, and after a program change) beside the framework's minimal
+// editor of the same size on displays of one and two pixels per point. The
+// panel caches its own drawing (the skin scaled down and the wood pieces) in
+// an image, so after a knob change only the knob's area is drawn again and
+// the rest is copied.
 
+#include "bench/support/MinimalEditor.h"
 #include "controls/AdvCont.h"
 #include "controls/EditorPanel.h"
 #include "controls/KeyBrd.h"
+#include "editor/PluginEditor.h"
 #include "engine/PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace
@@ -209,6 +217,116 @@ namespace
     }
 }
 
+namespace
+{
+    // The whole window painted into an image of the display's pixels, as
+    // its peer paints it when the host asks for all of it.
+    void paintWhole (juce::Component& window, juce::Image& pixels, float pixelsPerPoint)
+    {
+        juce::Graphics g (pixels);
+        g.addTransform (juce::AffineTransform::scale (pixelsPerPoint));
+        window.paintEntireComponent (g, true);
+    }
+
+    double median (std::vector<double> values)
+    {
+        std::sort (values.begin(), values.end());
+        const auto n = values.size();
+        return n == 0 ? 0.0 : (n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0);
+    }
+
+    double millisecondsSince (std::chrono::steady_clock::time_point start)
+    {
+        return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+    }
+
+    // The open plug-in window beside the minimal editor of the same size, on
+    // displays of range(2) pixels per point, each painted whole once before
+    // anything is timed (its pictures decoded, whatever it keeps of its
+    // drawing made for the display). Each iteration makes beforePaint's
+    // change to the plug-in's hub and paints it whole, then paints the
+    // minimal editor whole; the time column is the plug-in's, and the
+    // counters give the medians of both and their ratio.
+    template <typename Change>
+    void paintBesideMinimalEditor (benchmark::State& state, Change&& beforePaint)
+    {
+        const int width = (int) state.range (0), height = (int) state.range (1);
+        const float pixelsPerPoint = (float) state.range (2);
+        juce::Desktop::getInstance().setGlobalScaleFactor (pixelsPerPoint);
+
+        {
+            QuilloAudioProcessor processor;
+            processor.midiCntrState.splashShown = true;
+            processor.lastUIWidth = width;
+            processor.lastUIHeight = height;
+            std::unique_ptr<juce::AudioProcessorEditor> plugin (processor.createEditor());
+            auto& hub = *dynamic_cast<QuilloAudioProcessorEditor&> (*plugin).mainComp;
+
+            MinimalPlugin::Processor minimalProcessor (width, height);
+            std::unique_ptr<juce::AudioProcessorEditor> minimal (minimalProcessor.createEditor());
+
+            auto pixelsFor = [pixelsPerPoint] (const juce::Component& window)
+            {
+                return juce::Image (juce::Image::RGB, juce::roundToInt ((float) window.getWidth() * pixelsPerPoint),
+                                    juce::roundToInt ((float) window.getHeight() * pixelsPerPoint), true);
+            };
+
+            auto pluginPixels = pixelsFor (*plugin), minimalPixels = pixelsFor (*minimal);
+            paintWhole (*plugin, pluginPixels, pixelsPerPoint);
+            paintWhole (*minimal, minimalPixels, pixelsPerPoint);
+
+            std::vector<double> pluginMs, minimalMs;
+            int iteration = 0;
+
+            for (auto _ : state)
+            {
+                const auto pluginStart = std::chrono::steady_clock::now();
+                beforePaint (processor, hub, iteration++);
+                paintWhole (*plugin, pluginPixels, pixelsPerPoint);
+                pluginMs.push_back (millisecondsSince (pluginStart));
+
+                const auto minimalStart = std::chrono::steady_clock::now();
+                paintWhole (*minimal, minimalPixels, pixelsPerPoint);
+                minimalMs.push_back (millisecondsSince (minimalStart));
+
+                state.SetIterationTime (pluginMs.back() / 1000.0);
+            }
+
+            const double pluginMedian = median (pluginMs), minimalMedian = median (minimalMs);
+            state.counters["plugin_ms"] = pluginMedian;
+            state.counters["minimal_ms"] = minimalMedian;
+            state.counters["ratio"] = minimalMedian > 0.0 ? pluginMedian / minimalMedian : 0.0;
+        }
+
+        juce::Desktop::getInstance().setGlobalScaleFactor (1.0f);
+    }
+
+    // The open window painted whole again, as when the host shows or
+    // uncovers it: nothing in it has changed since its last paint.
+    void warmFullPaint (benchmark::State& state)
+    {
+        paintBesideMinimalEditor (state, [] (QuilloAudioProcessor&, MainComp&, int) {});
+    }
+
+    // The edit buffer takes another program (the first two of bank A by
+    // turns) and the hub shows it, as a program change from the synthesizer
+    // or the host does; then the window is painted whole.
+    void programChangeRepaint (benchmark::State& state)
+    {
+        paintBesideMinimalEditor (state, [] (QuilloAudioProcessor& processor, MainComp& hub, int iteration)
+        {
+            auto& state = processor.midiCntrState;
+
+            {
+                const juce::ScopedLock lock (state.programDataLock);
+                state.editBank->patch = state.banks[0]->getSlotRecord (iteration % 2);
+            }
+
+            hub.Display_Program();
+        });
+    }
+}
+
 BENCHMARK (openEditorFirstTime)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (reopenEditor)->Unit (benchmark::kMillisecond);
 BENCHMARK (decodeEveryPicture)->Unit (benchmark::kMillisecond);
@@ -219,3 +337,23 @@ BENCHMARK (buildKeyboardStrip)->Unit (benchmark::kMillisecond);
 BENCHMARK (buildAllThree)->Unit (benchmark::kMillisecond);
 BENCHMARK (repaintFrontPanelAfterKnobMove)->Arg (100)->Arg (65)->Unit (benchmark::kMillisecond);
 BENCHMARK (repaintFrontPanelUncached)->Unit (benchmark::kMillisecond);
+
+namespace
+{
+    // Width, height, pixels per point: the default window sizes, the
+    // smallest, the largest and one between, on displays with one and with
+    // two pixels per point, and a size that is no default one.
+    void windowRows (benchmark::internal::Benchmark* rows)
+    {
+        rows->ArgNames ({ "width", "height", "pixels_per_point" });
+
+        for (const auto& size : { std::pair (978, 480), std::pair (1279, 628), std::pair (1505, 739) })
+            for (const int pixelsPerPoint : { 1, 2 })
+                rows->Args ({ size.first, size.second, pixelsPerPoint });
+
+        rows->Args ({ 1100, 600, 1 });
+    }
+}
+
+BENCHMARK (warmFullPaint)->Apply (windowRows)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (programChangeRepaint)->Apply (windowRows)->UseManualTime()->Unit (benchmark::kMillisecond);

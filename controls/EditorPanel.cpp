@@ -101,6 +101,12 @@ void EditorPanel::setUpDisplays()
 void EditorPanel::ScaleMe (float newScale)
 {
     using namespace FrontPanelTable;
+
+    // The skin follows the scale, so whatever is kept of the panel's
+    // drawing goes with the old one, even where the bounds stay the same.
+    if (newScale != scale)
+        repaint();
+
     scale = newScale;
 
     for (int id = firstShownId; id <= lastShownId; ++id)
@@ -161,10 +167,11 @@ const PictureSpec& EditorPanel::skinFor (float s, float pixelsPerPoint)
 void EditorPanel::paint (juce::Graphics& g)
 {
     const float s = scale;
+    const int width = scaled (FrontPanelTable::panelWidth, s), height = scaled (FrontPanelTable::panelHeight, s);
 
     if (const auto& skin = skinFor (s, g.getInternalContext().getPhysicalPixelScaleFactor()); &skin != &Artwork::panelSkin)
     {
-        g.drawImageAt (ZelResor::getPicture (skin), 0, 0);
+        drawSkin (g, ZelResor::getPicture (skin), width, height);
 
         // Resizing the window, or moving it to another display, will want the
         // full skin; it decodes in the background once this paint is done,
@@ -176,7 +183,7 @@ void EditorPanel::paint (juce::Graphics& g)
         if (skinImage.isNull())
             skinImage = ZelResor::getPicture (Artwork::panelSkin);
 
-        drawFullSkin (g, skinImage, scaled (FrontPanelTable::panelWidth, s), scaled (FrontPanelTable::panelHeight, s));
+        drawSkin (g, skinImage, width, height);
     }
 
     // The wood pieces are sized in double precision, as half of their pictures.
@@ -185,4 +192,51 @@ void EditorPanel::paint (juce::Graphics& g)
     g.drawImage (leftWood, 0, 0, woodWidth, woodHeight, 0, 0, Artwork::woodPanelLeft.width, Artwork::woodPanelLeft.height);
     g.drawImage (rightWood, scaled (1492, s), 0, woodWidth, woodHeight,
                  0, 0, Artwork::woodPanelRight.width, Artwork::woodPanelRight.height);
+}
+
+void EditorPanel::drawSkin (juce::Graphics& g, const juce::Image& picture, int width, int height)
+{
+    if (picture.isNull() || width <= 0 || height <= 0)
+        return;
+
+    // The pixels the skin covers where the panel is drawn, as the
+    // framework's cached image of the panel counts them.
+    const float pixelsPerPoint = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto pixels = juce::Rectangle<int> (width, height) * pixelsPerPoint;
+    juce::Image source = picture;
+
+    if (picture.getBounds() == pixels)
+    {
+        skinLayer = {};
+        skinLayerPicture = nullptr;
+    }
+    else
+    {
+        if (skinLayer.getBounds() != pixels || skinLayerPicture != picture.getPixelData()
+            || skinLayerWidth != width || skinLayerHeight != height || skinLayerPixelsPerPoint != pixelsPerPoint)
+        {
+            // Made in the picture's own format, so that copying it in
+            // converts no pixel; opaque black under the skin, so that a
+            // pixel the skin covers only in part is the same in every paint
+            // and covers what is under it.
+            skinLayer = juce::Image (picture.getFormat(), pixels.getWidth(), pixels.getHeight(), false,
+                                     *picture.getPixelData()->createType());
+            skinLayerPicture = picture.getPixelData();
+            skinLayerWidth = width;
+            skinLayerHeight = height;
+            skinLayerPixelsPerPoint = pixelsPerPoint;
+
+            // Scaled as the panel's own drawing is at these pixels, so the
+            // layer holds the pixels drawing the skin there would give.
+            juce::Graphics layer (skinLayer);
+            layer.fillAll (juce::Colours::black);
+            layer.addTransform (juce::AffineTransform::scale (pixelsPerPoint));
+            drawFullSkin (layer, picture, width, height);
+        }
+
+        source = skinLayer;
+    }
+
+    g.drawImageTransformed (source, juce::AffineTransform::scale ((float) width / (float) pixels.getWidth(),
+                                                                  (float) height / (float) pixels.getHeight()));
 }

@@ -32,6 +32,12 @@
 // the window starts decoding whichever of them its first paint will draw
 // when it is built (skinFor).
 //
+// Whatever it is drawn from, the skin costs one copy at the display's pixels:
+// a picture that already has the pixel size the panel is drawn at is copied
+// as it is, and otherwise the panel scales it once into skinLayer, at the
+// display's pixels, and copies that, until the size, the display's pixels
+// per point or the picture change. The controls draw themselves over it.
+//
 // Message thread only.
 class EditorPanel : public juce::Component,
                     public juce::ChangeBroadcaster
@@ -97,8 +103,21 @@ public:
     juce::Image leftWood;
     juce::Image rightWood;
 
+    // The skin scaled to the pixels it was last drawn at; empty while the
+    // picture it is drawn from has that size itself.
+    juce::Image skinLayer;
+
 private:
     void setUpDisplays();
+
+    // The skin drawn into (0, 0, width, height) from this picture: a copy
+    // of the picture, or of skinLayer, at the context's pixels.
+    void drawSkin (juce::Graphics& g, const juce::Image& picture, int width, int height);
+
+    // What skinLayer was made from and for.
+    const juce::ImagePixelData* skinLayerPicture = nullptr;
+    int skinLayerWidth = 0, skinLayerHeight = 0;
+    float skinLayerPixelsPerPoint = 0.0f;
 
     // Everything but the controls, in the order added: fine-tune knob, LCD,
     // MIDI dot, touch surface, read-out.

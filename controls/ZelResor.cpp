@@ -31,14 +31,39 @@ const char* ZelResor::getBandData (const PictureSpec& picture, int band, int& da
 
 namespace
 {
+    // One row of RGB bytes written as pixels of the image's own layout: the
+    // platform's image type may make an RGB image ARGB, four bytes a pixel in
+    // another byte order, and its pixel types know the order it uses.
+    template <typename Pixel>
+    void writeRow (juce::uint8* line, int pixelStride, const juce::uint8* rgb, int width)
+    {
+        for (int x = 0; x < width; ++x, line += pixelStride, rgb += 3)
+            reinterpret_cast<Pixel*> (line)->setARGB (0xff, rgb[0], rgb[1], rgb[2]);
+    }
+
+    using RowWriter = void (*) (juce::uint8*, int, const juce::uint8*, int);
+
+    RowWriter rowWriterFor (juce::Image::PixelFormat format)
+    {
+        switch (format)
+        {
+            case juce::Image::RGB:            return writeRow<juce::PixelRGB>;
+            case juce::Image::ARGB:           return writeRow<juce::PixelARGB>;
+            case juce::Image::SingleChannel:
+            case juce::Image::UnknownFormat:
+            default:                          return nullptr;
+        }
+    }
+
     // Inflates one band of a picture stored in bands straight into its rows
     // of the image; false when its data is missing or ends early.
     bool decodeBand (const PictureSpec& picture, int band, const juce::Image::BitmapData& pixels)
     {
         int size = 0;
         const char* data = ZelResor::getBandData (picture, band, size);
+        const auto writeRowOfPixels = rowWriterFor (pixels.pixelFormat);
 
-        if (data == nullptr || size <= 0)
+        if (data == nullptr || size <= 0 || writeRowOfPixels == nullptr)
             return false;
 
         juce::MemoryInputStream compressed (data, (size_t) size, false);
@@ -51,10 +76,7 @@ namespace
             if (rows.read (row, rowBytes) != rowBytes)
                 return false;
 
-            auto* pixel = pixels.getLinePointer (y);
-
-            for (int x = 0; x < picture.width; ++x, pixel += pixels.pixelStride)
-                reinterpret_cast<juce::PixelRGB*> (pixel)->setARGB (0xff, row[3 * x], row[3 * x + 1], row[3 * x + 2]);
+            writeRowOfPixels (pixels.getLinePointer (y), pixels.pixelStride, row, picture.width);
         }
 
         return true;
@@ -65,9 +87,9 @@ namespace
     // page; decoding the PNG also fills a buffer larger than the image first.
     // Bands inflate straight into their rows of the one image, each on a
     // thread of its own, and touch nothing else that large.
-    juce::Image decodeInBands (const PictureSpec& picture)
+    juce::Image decodeInBands (const PictureSpec& picture, const juce::ImageType& imageType)
     {
-        juce::Image image (juce::Image::RGB, picture.width, picture.height, false);
+        juce::Image image (juce::Image::RGB, picture.width, picture.height, false, imageType);
         const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
         std::atomic<bool> whole { true };
         std::vector<std::thread> otherBands;
@@ -89,17 +111,27 @@ namespace
     }
 }
 
+namespace
+{
+    juce::Image decodePng (const PictureSpec& picture)
+    {
+        int size = 0;
+
+        if (const char* data = ZelResor::getPictureData (picture, size); data != nullptr && size > 0)
+            return juce::ImageFileFormat::loadFrom (data, (size_t) size);
+
+        return {};
+    }
+}
+
 juce::Image ZelResor::decodePicture (const PictureSpec& picture)
 {
-    if (picture.rowBands > 0)
-        return decodeInBands (picture);
+    return picture.rowBands > 0 ? decodeInBands (picture, juce::NativeImageType()) : decodePng (picture);
+}
 
-    int size = 0;
-
-    if (const char* data = getPictureData (picture, size); data != nullptr && size > 0)
-        return juce::ImageFileFormat::loadFrom (data, (size_t) size);
-
-    return {};
+juce::Image ZelResor::decodePicture (const PictureSpec& picture, const juce::ImageType& imageType)
+{
+    return picture.rowBands > 0 ? decodeInBands (picture, imageType) : imageType.convert (decodePng (picture));
 }
 
 namespace

@@ -38,8 +38,13 @@ public:
     // Any thread. Decodes a picture from its embedded data, every time it is
     // called (getPicture decodes each picture once); an invalid image when
     // the data is missing or damaged. A picture stored in bands decodes them
-    // side by side, each on a thread of its own, into one image.
+    // side by side, each on a thread of its own, into one image made by the
+    // platform's own image type.
     static juce::Image decodePicture (const PictureSpec& picture);
+
+    // The same into an image made by another image type, whatever pixel
+    // format that type gives it (a PNG picture is converted to that type).
+    static juce::Image decodePicture (const PictureSpec& picture, const juce::ImageType& imageType);
 
     // The raw embedded PNG data of a picture; nullptr when there is none.
     static const char* getPictureData (const PictureSpec& picture, int& dataSizeInBytes);

@@ -9,6 +9,14 @@
 MainComp::MainComp (MidiCntrState* state)
     : midiCntrState (state)
 {
+    // The window's whole drawing is kept at the display's pixels: painting
+    // the whole window copies it once, and whatever changes draws only its
+    // own area again. Kept here rather than in each panel, the panels are
+    // drawn where the window draws them, so the pixels are those of drawing
+    // the window straight onto the screen.
+    setOpaque (true);
+    setBufferedToImage (true);
+
     menuLook = setLAF();
     scratch = std::make_unique<AutoBank> (0);
 
@@ -206,6 +214,18 @@ void MainComp::Constuct()
     startTimer (updatePollMs);
 }
 
+void MainComp::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colours::black);
+}
+
+void MainComp::parentHierarchyChanged()
+{
+    // Put on screen (or back on it): nothing kept from before stands for
+    // what moved meanwhile.
+    repaint();
+}
+
 void MainComp::resized()
 {
     if (! midiCntrState->editorOpened)
@@ -270,6 +290,10 @@ void MainComp::ResizePanels()
     const int w = getWidth();
     const int h = getHeight();
     scale = panelScaleFor (w, h);
+
+    // The window's kept drawing goes with the layout: a panel moved while
+    // the window is not on screen tells its old and new places nothing.
+    repaint();
 
     if (appBar != nullptr)
         appBar->setSize (w, topBarHeight);

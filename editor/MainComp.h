@@ -119,6 +119,9 @@ public:
     // Builds the window's contents; called once, right after construction.
     void Constuct();
     void resized() override;
+    // Black wherever no panel lies, as the window under it is.
+    void paint (juce::Graphics& g) override;
+    void parentHierarchyChanged() override;
     // Lays the panels out for the current size.
     void ResizePanels();
     // The scale of the front panel and the keyboard strip in a window of this

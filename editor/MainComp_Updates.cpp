@@ -315,6 +315,11 @@ void MainComp::Display_Program()
     editorPanel->touchSurface->xCcNumber = words[MidiCntrState::touchControllerWords[0]];
     editorPanel->touchSurface->yCcNumber = words[MidiCntrState::touchControllerWords[1]];
 
+    // Every control of the panel shows a new value: the panel is drawn
+    // again as a whole, over one copy of its skin, rather than as fifty
+    // areas, each cut out of the panel's kept drawing.
+    editorPanel->repaint();
+
     // Words 17 to 45 hold their value in the high byte.
     for (int id = FrontPanelTable::firstShownId; id <= FrontPanelTable::lastShownId; ++id)
         forceShow (*editorPanel->controls[id], id <= 45 ? words[id] >> 8 : words[id]);

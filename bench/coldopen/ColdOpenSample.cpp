@@ -10,7 +10,7 @@
 // fresh instance as a host loads it (so its first window shows the start-up
 // splash); "minimal" is the smallest editor the framework makes: one label
 // and one small picture, its picture loaded through the framework's image
-// cache, painted the same way.
+// cache, painted the same way (bench/support/MinimalEditor.h).
 //
 // With pixels per point other than 1, the displays have that many pixels
 // per point (the framework's desktop scale, which it gives every display),
@@ -21,74 +21,12 @@
 // once per process (fonts, decoding, first allocations) is in every first
 // window.
 
-#include "controls/ArtworkTable.h"
-#include "controls/ZelResor.h"
 #include "engine/PluginProcessor.h"
-
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "bench/support/MinimalEditor.h"
 
 #include <chrono>
 #include <cstdio>
 #include <memory>
-
-namespace
-{
-    class MinimalEditor : public juce::AudioProcessorEditor
-    {
-    public:
-        MinimalEditor (juce::AudioProcessor& owner, int width, int height)
-            : juce::AudioProcessorEditor (owner)
-        {
-            label.setText ("Talisar Quillo", juce::dontSendNotification);
-            addAndMakeVisible (label);
-
-            int size = 0;
-            const char* data = ZelResor::getPictureData (Artwork::lcdDisplay, size);
-            picture.setImage (juce::ImageCache::getFromMemory (data, size));
-            addAndMakeVisible (picture);
-
-            setSize (width, height);
-        }
-
-        void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
-
-        void resized() override
-        {
-            label.setBounds (10, 10, 200, 24);
-            picture.setBounds (10, 40, Artwork::lcdDisplay.width, Artwork::lcdDisplay.height);
-        }
-
-    private:
-        juce::Label label;
-        juce::ImageComponent picture;
-    };
-
-    class MinimalProcessor : public juce::AudioProcessor
-    {
-    public:
-        MinimalProcessor (int width, int height) : editorWidth (width), editorHeight (height) {}
-
-        const juce::String getName() const override { return "Minimal"; }
-        void prepareToPlay (double, int) override {}
-        void releaseResources() override {}
-        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-        bool acceptsMidi() const override { return false; }
-        bool producesMidi() const override { return false; }
-        double getTailLengthSeconds() const override { return 0.0; }
-        int getNumPrograms() override { return 1; }
-        int getCurrentProgram() override { return 0; }
-        void setCurrentProgram (int) override {}
-        const juce::String getProgramName (int) override { return {}; }
-        void changeProgramName (int, const juce::String&) override {}
-        void getStateInformation (juce::MemoryBlock&) override {}
-        void setStateInformation (const void*, int) override {}
-        bool hasEditor() const override { return true; }
-        juce::AudioProcessorEditor* createEditor() override { return new MinimalEditor (*this, editorWidth, editorHeight); }
-
-    private:
-        int editorWidth, editorHeight;
-    };
-}
 
 namespace
 {
@@ -145,7 +83,7 @@ int main (int argc, char** argv)
         }
         else
         {
-            processor = std::make_unique<MinimalProcessor> (width, height);
+            processor = std::make_unique<MinimalPlugin::Processor> (width, height);
         }
 
         cold = openAndPaint (*processor, pixelsPerPoint);

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 
 // The embedded font files; declared here because the tests cannot include the
 // generated header.
@@ -35,7 +34,9 @@ TEST (Artwork, everyPictureIsEmbeddedAtItsStatedSize)
         int size = 0;
 
         if (picture.rowBands == 0)
+        {
             ASSERT_NE (ZelResor::getPictureData (picture, size), nullptr) << picture.name;
+        }
 
         for (int band = 0; band < picture.rowBands; ++band)
             ASSERT_NE (ZelResor::getBandData (picture, band, size), nullptr) << picture.name << " band " << band;
@@ -48,10 +49,11 @@ TEST (Artwork, everyPictureIsEmbeddedAtItsStatedSize)
         EXPECT_EQ (image.getWidth(), picture.width) << picture.name;
         EXPECT_EQ (image.getHeight(), picture.height) << picture.name;
 
-        if (! picture.hasAlpha)
-        {
-            EXPECT_FALSE (image.hasAlphaChannel()) << picture.name << " is stored without alpha";
-        }
+        // Whatever format the platform gives the image, a picture stored
+        // without alpha covers whatever it is drawn over.
+        for (int y = 0; y < image.getHeight() && ! picture.hasAlpha; ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                ASSERT_EQ (image.getPixelAt (x, y).getAlpha(), 255) << picture.name << " at " << x << ", " << y;
     }
 }
 
@@ -98,9 +100,31 @@ TEST (Artwork, eachSkinCopyHoldsTheFullSkinAsThePanelDrawsItAtThatSize)
     }
 }
 
+namespace
+{
+    struct ImageKind
+    {
+        const char* what;
+        const juce::ImageType& type;
+    };
+
+    void PrintTo (const ImageKind& kind, std::ostream* out) { *out << kind.what; }
+
+    const juce::NativeImageType platformImages;
+    const ControlTest::RgbAsArgbImageType argbImages;
+
+    const ImageKind imageKinds[] = {
+        { "inThePlatformsImages", platformImages },
+        { "inArgbImages", argbImages },
+    };
+
+    class PictureInImages : public ::testing::TestWithParam<ImageKind> {};
+}
+
 // A picture stored in bands (the full skin), put together from its bands,
-// holds every pixel the artwork tool drew, which it also writes whole.
-TEST (Artwork, aPictureStoredInBandsHoldsThePixelsTheToolDrew)
+// holds every pixel the artwork tool drew, which it also writes whole, in an
+// image of whatever format the image type makes.
+TEST_P (PictureInImages, aPictureStoredInBandsHoldsThePixelsTheToolDrew)
 {
     for (const auto& picture : Artwork::all)
     {
@@ -108,20 +132,18 @@ TEST (Artwork, aPictureStoredInBandsHoldsThePixelsTheToolDrew)
             continue;
 
         const auto drawn = juce::ImageFileFormat::loadFrom (juce::File (QUILLO_ARTWORK_DIR).getChildFile (juce::String (picture.name) + ".png"));
-        const auto decoded = ZelResor::getPicture (picture);
+        const auto decoded = ZelResor::decodePicture (picture, GetParam().type);
         ASSERT_TRUE (drawn.isValid()) << picture.name << ".png is missing from " << QUILLO_ARTWORK_DIR;
         ASSERT_TRUE (decoded.isValid()) << picture.name;
         ASSERT_EQ (decoded.getBounds(), drawn.getBounds()) << picture.name;
-        ASSERT_EQ (decoded.getFormat(), drawn.getFormat()) << picture.name;
 
-        const juce::Image::BitmapData expected (drawn, juce::Image::BitmapData::readOnly);
-        const juce::Image::BitmapData actual (decoded, juce::Image::BitmapData::readOnly);
-
-        for (int y = 0; y < picture.height; ++y)
-            ASSERT_EQ (std::memcmp (actual.getLinePointer (y), expected.getLinePointer (y), (size_t) (picture.width * expected.pixelStride)), 0)
-                << picture.name << " differs in row " << y;
+        const auto difference = ControlTest::firstDifference (decoded, drawn);
+        EXPECT_FALSE (difference.has_value()) << picture.name << " differs at " << difference->toString();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P (Artwork, PictureInImages, ::testing::ValuesIn (imageKinds),
+                          [] (const ::testing::TestParamInfo<ImageKind>& info) { return std::string (info.param.what); });
 
 TEST (Artwork, picturesAreDecodedOnceAndShared)
 {

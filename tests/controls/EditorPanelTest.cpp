@@ -1,9 +1,12 @@
 #include "ControlTestHelpers.h"
 
 #include "controls/EditorPanel.h"
+#include "controls/ZelResor.h"
 #include "data/WordRanges.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace
 {
@@ -193,4 +196,123 @@ TEST (EditorPanel, paintsHeadlessWithItsControls)
     EXPECT_EQ (image.getWidth(), 978);
     EXPECT_EQ (image.getHeight(), 288);
     EXPECT_GT (ControlTest::paintedPixels (image), 978 * 288 / 2);
+}
+
+namespace
+{
+    // A window's panel drawing the full skin: on a display with two pixels
+    // per point (at the smallest default size, and at the largest, where the
+    // skin is drawn pixel for pixel), at a size without a copy of its own,
+    // and in a window the host scales.
+    struct SkinDrawing
+    {
+        const char* what;
+        int windowWidth, windowHeight;
+        float pixelsPerPoint;
+    };
+
+    void PrintTo (const SkinDrawing& c, std::ostream* out) { *out << c.what; }
+
+    const SkinDrawing skinDrawings[] = {
+        { "atTwoPixelsPerPoint", 978, 480, 2.0f },
+        { "atTwoPixelsPerPointAtTheLargestSize", 1505, 739, 2.0f },
+        { "atASizeWithoutACopy", 1100, 600, 1.0f },
+        { "inAWindowTheHostScales", 1505, 739, 1.5f },
+    };
+
+    // The panel under the window's top bar, painted the way the window's
+    // peer paints it, with the given skin, into an image of the given format.
+    juce::Image paintPanelWithSkin (const juce::Image& skin, const SkinDrawing& c, juce::Image::PixelFormat format)
+    {
+        const float scale = juce::jmin ((float) c.windowWidth / 1505.0f, (float) (c.windowHeight - 23) / 716.0f);
+        Panel p (scale);
+        p.panel.skinImage = skin;
+
+        juce::Component window;
+        window.setSize (p.panel.getWidth(), p.panel.getBottom());
+        window.addAndMakeVisible (p.panel);
+
+        juce::Image image (format, (int) std::ceil ((float) window.getWidth() * c.pixelsPerPoint),
+                           (int) std::ceil ((float) window.getHeight() * c.pixelsPerPoint), true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (c.pixelsPerPoint));
+        window.paintEntireComponent (g, true);
+        return image;
+    }
+
+    class PanelFromTheDecodedSkin : public ::testing::TestWithParam<SkinDrawing> {};
+}
+
+// The decoded skin, in an image of the format the platform gives and in an
+// ARGB one, draws the panel pixel for pixel as the artwork tool's own
+// picture of it does in an image of that format, into RGB and ARGB windows.
+TEST_P (PanelFromTheDecodedSkin, equalsThePanelDrawnFromTheToolsPixels)
+{
+    const auto& c = GetParam();
+    const auto toolsPicture = juce::ImageFileFormat::loadFrom (juce::File (QUILLO_ARTWORK_DIR).getChildFile ("panelSkin.png"));
+    ASSERT_TRUE (toolsPicture.isValid()) << "panelSkin.png is missing from " << QUILLO_ARTWORK_DIR;
+
+    const juce::NativeImageType platformImages;
+    const ControlTest::RgbAsArgbImageType argbImages;
+
+    for (const juce::ImageType* type : { (const juce::ImageType*) &platformImages, (const juce::ImageType*) &argbImages })
+    {
+        const auto decoded = ZelResor::decodePicture (Artwork::panelSkin, *type);
+        const auto drawn = type->convert (toolsPicture);
+        ASSERT_TRUE (decoded.isValid());
+
+        for (const auto format : { juce::Image::RGB, juce::Image::ARGB })
+        {
+            SCOPED_TRACE (juce::String (decoded.getFormat() == juce::Image::ARGB ? "ARGB" : "RGB") + " skin, "
+                          + (format == juce::Image::ARGB ? "ARGB" : "RGB") + " window");
+            const auto difference = ControlTest::firstDifference (paintPanelWithSkin (decoded, c, format),
+                                                                  paintPanelWithSkin (drawn, c, format));
+            EXPECT_FALSE (difference.has_value()) << "differs at " << difference->toString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (EditorPanel, PanelFromTheDecodedSkin, ::testing::ValuesIn (skinDrawings),
+                          [] (const ::testing::TestParamInfo<SkinDrawing>& info) { return std::string (info.param.what); });
+
+// The skin is scaled into a layer of its own only where no picture has the
+// pixels it is drawn at; the layer follows the scale and the display, and
+// goes once a picture has those pixels again.
+TEST (EditorPanel, scalesTheSkinIntoALayerOnlyWhereNoPictureHasItsPixels)
+{
+    Panel p (1.0f);
+    juce::Component window;
+    window.setSize (1505, 467);
+    window.addAndMakeVisible (p.panel);
+
+    auto paintAt = [&window] (float pixelsPerPoint)
+    {
+        juce::Image image (juce::Image::RGB, (int) std::ceil ((float) window.getWidth() * pixelsPerPoint),
+                           (int) std::ceil ((float) window.getHeight() * pixelsPerPoint), true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (pixelsPerPoint));
+        window.paintEntireComponent (g, true);
+    };
+
+    // Its copy at one pixel per point, the full skin at two.
+    paintAt (1.0f);
+    EXPECT_TRUE (p.panel.skinLayer.isNull());
+    paintAt (2.0f);
+    EXPECT_TRUE (p.panel.skinLayer.isNull());
+
+    // A host scaling the window draws the full skin scaled once.
+    paintAt (1.5f);
+    EXPECT_EQ (p.panel.skinLayer.getBounds(), juce::Rectangle<int> (2258, 666));
+
+    // A size without a copy of its own.
+    const float scale = 1100.0f / 1505.0f;
+    p.panel.setBounds (0, 23, (int) (1505.0f * scale), (int) (444.0f * scale));
+    p.panel.ScaleMe (scale);
+    paintAt (1.0f);
+    EXPECT_EQ (p.panel.skinLayer.getBounds(), juce::Rectangle<int> (1100, 324));
+
+    p.panel.setBounds (0, 23, 1505, 444);
+    p.panel.ScaleMe (1.0f);
+    paintAt (1.0f);
+    EXPECT_TRUE (p.panel.skinLayer.isNull());
 }
