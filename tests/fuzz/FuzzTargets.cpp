@@ -978,7 +978,7 @@ private:
         // A synthesizer the plug-in last saw on none of the eight banks is on
         // one all the same.
         synthesizerBank = MidiCntrState::isValidBank (bank) ? bank : 0;
-        lastBankNamed = bank;
+        lastBankNamed = -1;
         lastSelectWasPlugIns = false;
         movedBy = 0;
         ownMoves = 0;
@@ -1284,6 +1284,13 @@ private:
 
         const int into = believed;
 
+        if (into != synthesizerBank && MidiCntrState::isValidBank (into))
+        {
+            noteBank (into);
+            sentFrom[(size_t) into][(size_t) program].push_back (held);
+            mayDiffer[(size_t) into][(size_t) program] = true;
+        }
+
         const auto slotsBefore = slotsOf (program);
 
         // Taken for an answer, it is dropped: the plug-in knowingly keeps
@@ -1587,7 +1594,7 @@ private:
     bool echoTakenForOwnSelection = false;  // since the last run ended
 
     // What crossed the wires.
-    int lastBankNamed = 0;             // by the last bank select on either wire, in the order the plug-in met them
+    int lastBankNamed = -1;            // by the last bank select on either wire, in the order the plug-in met them; -1 none yet
     bool lastSelectWasPlugIns = false; // that select left the plug-in's output
     std::array<std::array<std::vector<int>, AutoBank::numSlots>, numBanks> sentFrom;   // by slot, what the synthesizer sent from it
     std::array<std::array<bool, AutoBank::numSlots>, numBanks> mayDiffer {};          // the slots the plug-in could not follow
