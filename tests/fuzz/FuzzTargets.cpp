@@ -703,7 +703,8 @@ private:
 //   1  the musician stores a new program into slot n (0 to 127) of the bank
 //      the synthesizer is on and sends it, unasked, once the synthesizer has
 //      read all that reached it; left out while a request for that program
-//      waits for its answer, since no one could tell the two apart
+//      waits for its answer (one it lost included), since no one could tell
+//      the two apart
 //   2  CANCEL; with bit 3 of the step byte the host selects bank n mod 8 and
 //      the program of the next byte (mod 128), as its BANK and PROGRAM
 //      parameters do
@@ -1263,6 +1264,10 @@ private:
         for (const auto& waiting : outbox)
             if (waiting.program == program)
                 return;
+
+        // Nor while a receive still waits for the answer that was lost.
+        if (runStalled && runRequest >= 0 && requests[(size_t) runRequest].program == program)
+            return;
 
         const int held = keep (newProgram());
         memory[(size_t) synthesizerBank][(size_t) program] = held;
