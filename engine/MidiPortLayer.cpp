@@ -407,6 +407,7 @@ MidiOutputPort::EchoMatch MidiOutputPort::takeEcho (const uint8_t* bytes, int nu
         uint64_t oldestStamp = 0;
         uint64_t replacedBy = 0;
         uint64_t otherBytesSince = 0;  // the oldest of its kind with other bytes seen so far
+        uint64_t newestOfKind = 0;
         const auto newest = numDelivered.load (std::memory_order_acquire);
 
         for (uint64_t number = newest; number > 0 && newest - number < echoHistory; --number)
@@ -426,6 +427,8 @@ MidiOutputPort::EchoMatch MidiOutputPort::takeEcho (const uint8_t* bytes, int nu
 
             if (recordKind != kind)
                 continue;
+
+            newestOfKind = std::max (newestOfKind, number);
 
             if ((byOrder || arrivedAt <= echoBy) && record.echoedStamp.load (std::memory_order_relaxed) != number)
             {
@@ -481,13 +484,10 @@ MidiOutputPort::EchoMatch MidiOutputPort::takeEcho (const uint8_t* bytes, int nu
 
             if (isBankSelect (kind))
             {
-                echoOfReplacingSelect (oldestStamp);
-
                 if (mayBeOwn)
-                {
-                    forgetsOfTheDoubt.store (forgets.fetch_add (1) + 1);
-                    forgottenUntilEchoOf.store (replacedBy);
-                }
+                    forgetBank();
+                else if (oldestStamp == newestOfKind)
+                    lastSelectRead (bytes);
             }
 
             return { mayBeOwn ? Echo::maybeOwn : Echo::echo };
@@ -497,21 +497,17 @@ MidiOutputPort::EchoMatch MidiOutputPort::takeEcho (const uint8_t* bytes, int nu
     return {};
 }
 
-void MidiOutputPort::echoOfReplacingSelect (uint64_t replacing) noexcept
+void MidiOutputPort::lastSelectRead (const uint8_t* select) noexcept
 {
-    auto awaited = replacing;
-
-    if (! forgottenUntilEchoOf.compare_exchange_strong (awaited, 0))
-        return;
-
-    // Known again only when nothing else has forgotten the bank since: the
-    // select last delivered then counts from the forgets after the doubt.
-    // One delivered meanwhile counts from them already.
-    const auto forgetsNow = forgetsOfTheDoubt.load();
+    // The synthesizer read the last select the plug-in sent it: whatever
+    // forgot the bank before (a select that may have been its own, a
+    // restored state), it is on that bank now, unless one of its own came
+    // since, which then stands as the last.
     auto last = deliveredSelect.load();
+    const auto named = last & 0xFFFFFFFFull;
 
-    if (forgets.load() == forgetsNow && (uint32_t) (last >> 32) + 1 == forgetsNow)
-        deliveredSelect.compare_exchange_strong (last, (uint64_t) forgetsNow << 32 | (last & 0xFFFFFFFFull));
+    if (((named >> 8) & 0xFF) == (uint64_t) ((select[0] & 0x0F) + 1) && (named & 0xFF) == (select[2] < 8 ? (uint64_t) select[2] : noBank))
+        deliveredSelect.compare_exchange_strong (last, (uint64_t) forgets.load() << 32 | named);
 }
 
 void MidiOutputPort::releaseQueued() noexcept

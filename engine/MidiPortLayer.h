@@ -176,10 +176,9 @@ public:
     // only. Real-time bytes (F8 to FF) are not remembered.
     //
     // A bank select that may be the synthesizer's own forgets the bank
-    // (forgetBank), since the synthesizer may be on it; the echo of the
-    // select that replaced it, when it comes, shows the synthesizer read
-    // that one after it, and the bank last delivered is known again, unless
-    // something else forgot it meanwhile.
+    // (forgetBank), since the synthesizer may be on it; the echo of the last
+    // select delivered, when it comes, shows the synthesizer read it, and its
+    // bank is known again.
     EchoMatch takeEcho (const uint8_t* bytes, int numBytes) noexcept;
 
     // Any thread: messages queued so far that the delivery thread has not sent
@@ -281,15 +280,8 @@ private:
     enum class EchoOrder : uint8_t { unknown, echoes, noEcho };
     std::atomic<EchoOrder> echoOrder { EchoOrder::unknown };
 
-    // The input thread: after a bank select that may have been the
-    // synthesizer's own forgot the bank, the number of the select whose echo
-    // shows it was not, and the count of forgets it made.
-    std::atomic<uint64_t> forgottenUntilEchoOf { 0 };
-    std::atomic<uint32_t> forgetsOfTheDoubt { 0 };
-
-    // The input thread: the synthesizer read the select number replacing
-    // after the one it may have repeated of its own.
-    void echoOfReplacingSelect (uint64_t replacing) noexcept;
+    // The input thread: the echo of the last bank select delivered came.
+    void lastSelectRead (const uint8_t* select) noexcept;
     static bool isBankSelect (uint32_t kind) noexcept { return kind >> 12 == 0xB && (kind & 0xFF) == 32; }
 };
 

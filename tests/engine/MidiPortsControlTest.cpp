@@ -261,7 +261,7 @@ TEST_F (MidiPortsControl, eachMessageSentIsTakenForOneEchoAtMostInTheOrderOfItsK
     EXPECT_EQ (ports.echoOfSent (louder, 3).echo, Echo::none);
 }
 
-TEST_F (MidiPortsControl, aBankSelectThatMayBeTheSynthesizersOwnForgetsTheBankUntilTheEchoOfTheOneThatReplacedItComes)
+TEST_F (MidiPortsControl, aBankSelectThatMayBeTheSynthesizersOwnForgetsTheBankUntilTheEchoOfTheLastSelectSentComes)
 {
     using Echo = MidiOutputPort::Echo;
     auto& device = openOutput ("Synth");
@@ -273,38 +273,47 @@ TEST_F (MidiPortsControl, aBankSelectThatMayBeTheSynthesizersOwnForgetsTheBankUn
     struct Case
     {
         const char* what;
-        bool forgottenMeanwhile;   // the synthesizer selected another bank itself, the state was restored...
-        bool replacingEchoComes;
+        int selectsOfB;            // sent before the select of D
+        bool forgottenMeanwhile;   // the state was restored
+        bool lastEchoComes;        // the echo of the select of D, the last sent
         int bankAfter;
     };
 
+    // The echo of the last select sent shows the synthesizer read it, so it
+    // is on that bank, whatever forgot the bank before.
     const Case cases[] = {
-        { "the echo of the select that replaced it comes: it was an echo", false, true, 3 },
-        { "no echo comes: it may have been the synthesizer's own", false, false, -1 },
-        { "forgotten meanwhile for another reason", true, true, -1 },
+        { "the echo of the select that replaced it comes: it was an echo", 1, false, true, 3 },
+        { "two selects of B, each of whose echoes may be its own, then D's echo", 2, false, true, 3 },
+        { "no echo comes: it may have been the synthesizer's own", 1, false, false, -1 },
+        { "forgotten meanwhile, then the last select's echo", 1, true, true, 3 },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
 
-        for (const auto* select : { bankB, bankD })
+        for (int i = 0; i < c.selectsOfB; ++i)
         {
             ports.sendShort (msb, 3, MidiOutputPort::now());
-            ports.sendShort (select, 3, MidiOutputPort::now());
+            ports.sendShort (bankB, 3, MidiOutputPort::now());
         }
 
+        ports.sendShort (msb, 3, MidiOutputPort::now());
+        ports.sendShort (bankD, 3, MidiOutputPort::now());
         sentBefore (ports, device);
         ASSERT_EQ (ports.synthesizerBank (1), 3);
 
-        EXPECT_EQ (ports.echoOfSent (msb, 3).echo, Echo::echo);
-        EXPECT_EQ (ports.echoOfSent (bankB, 3).echo, Echo::maybeOwn);
-        EXPECT_EQ (ports.synthesizerBank (1), -1);
+        for (int i = 0; i < c.selectsOfB; ++i)
+        {
+            EXPECT_EQ (ports.echoOfSent (msb, 3).echo, Echo::echo);
+            EXPECT_EQ (ports.echoOfSent (bankB, 3).echo, Echo::maybeOwn);
+            EXPECT_EQ (ports.synthesizerBank (1), -1);
+        }
 
         if (c.forgottenMeanwhile)
             ports.forgetSynthesizerBank();
 
-        if (c.replacingEchoComes)
+        if (c.lastEchoComes)
         {
             EXPECT_EQ (ports.echoOfSent (msb, 3).echo, Echo::echo);
             EXPECT_EQ (ports.echoOfSent (bankD, 3).echo, Echo::echo);
