@@ -1,6 +1,7 @@
 // The first window of a process: the plug-in's first createEditor plus the
-// first paint of the whole window, beside the smallest editor of the same
-// framework (one label, one small picture) opened and painted the same way.
+// first paint of the whole window, beside the editor the same framework's
+// plug-in template makes (bench/support/MinimalEditor.h), opened and painted
+// the same way.
 // The first opening costs what no later one does (decoding the pictures, the
 // framework's first font use, the first scaling of the artwork), so every
 // sample runs in a fresh process (quillo_coldopen_sample), the two kinds

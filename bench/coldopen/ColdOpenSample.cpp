@@ -8,9 +8,9 @@
 // same processor (everything decoded and loaded by then), and prints that
 // time as the last line. "plugin" is the instrument build's processor, a
 // fresh instance as a host loads it (so its first window shows the start-up
-// splash); "minimal" is the smallest editor the framework makes: one label
-// and one small picture, its picture loaded through the framework's image
-// cache, painted the same way (bench/support/MinimalEditor.h).
+// splash); "minimal" is the editor the framework's plug-in template makes,
+// with one small picture loaded through the framework's image cache,
+// painted the same way (bench/support/MinimalEditor.h).
 //
 // With pixels per point other than 1, the displays have that many pixels
 // per point (the framework's desktop scale, which it gives every display),

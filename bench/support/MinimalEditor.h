@@ -5,9 +5,13 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-// The smallest editor the framework makes, the yardstick of the window
-// benchmarks: one label and one small picture, its picture loaded through
-// the framework's image cache, over a black window.
+// The yardstick of the window benchmarks: the editor the framework's plug-in
+// template makes (its window filled with the look-and-feel's background
+// colour, "Hello World!" drawn in its middle), with one small picture loaded
+// through the framework's image cache besides. Its background is the
+// template's own: a black window takes the renderer's shortcut of filling
+// memory with one byte, which no window of two colours takes, and made the
+// yardstick a fraction of what the framework needs to fill a window.
 namespace MinimalPlugin
 {
     class Editor : public juce::AudioProcessorEditor
@@ -16,9 +20,6 @@ namespace MinimalPlugin
         Editor (juce::AudioProcessor& owner, int width, int height)
             : juce::AudioProcessorEditor (owner)
         {
-            label.setText ("Talisar Quillo", juce::dontSendNotification);
-            addAndMakeVisible (label);
-
             int size = 0;
             const char* data = ZelResor::getPictureData (Artwork::lcdDisplay, size);
             picture.setImage (juce::ImageCache::getFromMemory (data, size));
@@ -27,16 +28,20 @@ namespace MinimalPlugin
             setSize (width, height);
         }
 
-        void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
+        void paint (juce::Graphics& g) override
+        {
+            g.fillAll (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
+            g.setColour (juce::Colours::white);
+            g.setFont (15.0f);
+            g.drawFittedText ("Hello World!", getLocalBounds(), juce::Justification::centred, 1);
+        }
 
         void resized() override
         {
-            label.setBounds (10, 10, 200, 24);
             picture.setBounds (10, 40, Artwork::lcdDisplay.width, Artwork::lcdDisplay.height);
         }
 
     private:
-        juce::Label label;
         juce::ImageComponent picture;
     };
 
