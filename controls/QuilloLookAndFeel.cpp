@@ -2,6 +2,8 @@
 
 #include "controls/FontFaceTable.h"
 
+#include <future>
+
 // The embedded font files and their serialised typefaces; declared here
 // because the shared code cannot include the generated headers.
 namespace QuilloFontData
@@ -16,10 +18,12 @@ namespace FontFaceData
 
 namespace
 {
-    // The serialised face holds every character the font file maps. Any
-    // other character gets what the font file gives it (its empty glyph),
-    // read from the file the first time one is asked for; only then does
-    // the framework scan the system's fonts.
+    // The serialised face holds the characters of Latin-1 and general
+    // punctuation that the font file maps: all a program name can hold, and
+    // nearly all any other text of the plug-in does. Any other character
+    // gets what the font file gives it (its glyph, or its empty glyph), read
+    // from the file the first time one is asked for; only then does the
+    // framework scan the system's fonts.
     class SerialisedFace final : public juce::CustomTypeface
     {
     public:
@@ -70,9 +74,12 @@ namespace
 }
 
 QuilloLookAndFeel::QuilloLookAndFeel()
-    : regularFace (loadEmbeddedFace (FontFaceTable::regular)),
-      boldFace (loadEmbeddedFace (FontFaceTable::bold))
 {
+    // Side by side: reading a face is most of what building the first
+    // window costs, and the two are independent.
+    auto bold = std::async (std::launch::async, [] { return loadEmbeddedFace (FontFaceTable::bold); });
+    regularFace = loadEmbeddedFace (FontFaceTable::regular);
+    boldFace = bold.get();
 }
 
 bool QuilloLookAndFeel::isReplacedFamily (const juce::String& typefaceName)
