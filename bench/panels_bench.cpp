@@ -3,16 +3,17 @@
 // building the front panel, the advanced page and the keyboard strip (set-up
 // and first layout), repainting the
 // whole front panel after one knob has moved, and painting the whole open
-// window (warm, and after a program change) beside the framework's minimal
-// editor of the same size on displays of one and two pixels per point. The
-// panel caches its own drawing (the skin scaled down and the wood pieces) in
-// an image, so after a knob change only the knob's area is drawn again and
-// the rest is copied.
+// window (warm, and after a program change) beside the editor of the
+// framework's plug-in template of the same size on displays of one and two
+// pixels per point. The
+// window keeps its drawing in an image, so after a knob change only the
+// knob's area is drawn again and the rest is copied.
 
 #include "bench/support/MinimalEditor.h"
 #include "controls/AdvCont.h"
 #include "controls/EditorPanel.h"
 #include "controls/KeyBrd.h"
+#include "editor/KeptDrawing.h"
 #include "editor/PluginEditor.h"
 #include "engine/PluginProcessor.h"
 
@@ -159,11 +160,13 @@ namespace
     }
 
     // The window's area holding the panel, painted the way the window paints
-    // it, so the panel's cached image is used.
+    // it, so the window's kept drawing is used.
     void repaintFrontPanelAfterKnobMove (benchmark::State& state)
     {
         const float scale = (float) state.range (0) / 100.0f;
         juce::Component window;
+        window.setOpaque (true);
+        window.setCachedComponentImage (new KeptDrawing (window));
         EditorPanel panel;
         panel.SetInitial();
         panel.setBounds (0, 0, (int) (1505.0f * scale), (int) (444.0f * scale));
@@ -177,7 +180,8 @@ namespace
 
         juce::Image image (juce::Image::RGB, window.getWidth(), window.getHeight(), false);
 
-        // The first paint fills the cache.
+        // The second paint keeps the window's drawing.
+        for (int paint = 0; paint < 2; ++paint)
         {
             juce::Graphics g (image);
             window.paintEntireComponent (g, false);

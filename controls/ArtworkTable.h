@@ -125,6 +125,19 @@ namespace Artwork
         panelSkin960, panelSkin1116, panelSkin1271, panelSkin1349, panelSkin1505,
     };
 
+    // The same copies for a display with two pixels per point, at twice
+    // their size (the full skin is the one of the largest size), stored in
+    // bands as the full skin is: a window at a default size on such a display
+    // neither decodes nor scales the full skin either.
+    inline constexpr PictureSpec panelSkin960At2  = inRowBands (single ("panelSkin960AtTwo", 1920, 566, false), 4);
+    inline constexpr PictureSpec panelSkin1116At2 = inRowBands (single ("panelSkin1116AtTwo", 2232, 658, false), 4);
+    inline constexpr PictureSpec panelSkin1271At2 = inRowBands (single ("panelSkin1271AtTwo", 2542, 750, false), 4);
+    inline constexpr PictureSpec panelSkin1349At2 = inRowBands (single ("panelSkin1349AtTwo", 2698, 796, false), 4);
+
+    inline constexpr PictureSpec panelSkinCopiesAtTwoPixelsPerPoint[] = {
+        panelSkin960At2, panelSkin1116At2, panelSkin1271At2, panelSkin1349At2,
+    };
+
     // Editor windows.
     inline constexpr PictureSpec topBar               = single ("topBar", 1539, 23, false);
     inline constexpr PictureSpec gridThumb            = single ("gridThumb", 25, 43);
@@ -146,6 +159,7 @@ namespace Artwork
         advancedPicEmp, topBar, gridThumb, gridTrack, gridSeparator, bankPanelSkin, aboutSplash,
         developerLogo, productLogo, libraryGridThumb,
         panelSkin960, panelSkin1116, panelSkin1271, panelSkin1349, panelSkin1505,
+        panelSkin960At2, panelSkin1116At2, panelSkin1271At2, panelSkin1349At2,
     };
 
     // A strip's last frame must lie inside the picture (the wheel strip's last

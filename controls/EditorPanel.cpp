@@ -1,6 +1,7 @@
 #include "controls/EditorPanel.h"
 
 #include "controls/PanelLayout.h"
+#include "controls/PixelPictures.h"
 
 using ControlFormulas::scaled;
 using PanelLayout::scaledRect;
@@ -10,7 +11,6 @@ EditorPanel::EditorPanel()
       rightWood (ZelResor::getPicture (Artwork::woodPanelRight))
 {
     setOpaque (true);
-    setBufferedToImage (true);
 }
 
 EditorPanel::~EditorPanel()
@@ -146,22 +146,32 @@ void EditorPanel::ScaleMe (float newScale)
     }
 }
 
-const PictureSpec* EditorPanel::skinCopyFor (float s)
+const PictureSpec* EditorPanel::skinCopyFor (float s, float pixelsPerPoint)
 {
     const int width = scaled (FrontPanelTable::panelWidth, s), height = scaled (FrontPanelTable::panelHeight, s);
 
-    for (const auto& copy : Artwork::panelSkinCopies)
-        if (copy.width == width && copy.height == height)
-            return &copy;
+    auto ofThatSize = [width, height] (const auto& copies, int pixels) -> const PictureSpec*
+    {
+        for (const auto& copy : copies)
+            if (copy.width == width * pixels && copy.height == height * pixels)
+                return &copy;
+
+        return nullptr;
+    };
+
+    if (juce::approximatelyEqual (pixelsPerPoint, 1.0f))
+        return ofThatSize (Artwork::panelSkinCopies, 1);
+
+    if (juce::approximatelyEqual (pixelsPerPoint, 2.0f))
+        return ofThatSize (Artwork::panelSkinCopiesAtTwoPixelsPerPoint, 2);
 
     return nullptr;
 }
 
 const PictureSpec& EditorPanel::skinFor (float s, float pixelsPerPoint)
 {
-    // A display with more pixels than points draws the panel larger than its copy.
-    const auto* copy = skinCopyFor (s);
-    return copy != nullptr && juce::approximatelyEqual (pixelsPerPoint, 1.0f) ? *copy : Artwork::panelSkin;
+    const auto* copy = skinCopyFor (s, pixelsPerPoint);
+    return copy != nullptr ? *copy : Artwork::panelSkin;
 }
 
 void EditorPanel::paint (juce::Graphics& g)
@@ -189,9 +199,8 @@ void EditorPanel::paint (juce::Graphics& g)
     // The wood pieces are sized in double precision, as half of their pictures.
     const int woodWidth = (int) (12.5 * (double) s);
     const int woodHeight = (int) (443.5 * (double) s);
-    g.drawImage (leftWood, 0, 0, woodWidth, woodHeight, 0, 0, Artwork::woodPanelLeft.width, Artwork::woodPanelLeft.height);
-    g.drawImage (rightWood, scaled (1492, s), 0, woodWidth, woodHeight,
-                 0, 0, Artwork::woodPanelRight.width, Artwork::woodPanelRight.height);
+    PixelPictures::draw (g, leftWood, { 0, 0, woodWidth, woodHeight });
+    PixelPictures::draw (g, rightWood, { scaled (1492, s), 0, woodWidth, woodHeight });
 }
 
 void EditorPanel::drawSkin (juce::Graphics& g, const juce::Image& picture, int width, int height)
@@ -230,8 +239,7 @@ void EditorPanel::drawSkin (juce::Graphics& g, const juce::Image& picture, int w
             // layer holds the pixels drawing the skin there would give.
             juce::Graphics layer (skinLayer);
             layer.fillAll (juce::Colours::black);
-            layer.addTransform (juce::AffineTransform::scale (pixelsPerPoint));
-            drawFullSkin (layer, picture, width, height);
+            drawFullSkinAtPixels (layer, picture, width, height, pixelsPerPoint);
         }
 
         source = skinLayer;

@@ -22,29 +22,30 @@
 //
 // Building: construct, then SetInitial() once; then ScaleMe whenever the
 // window size changes (the owner sets the panel's own bounds to
-// (x, 23, int(1505 x scale), int(444 x scale)) first). The panel's own drawing
-// is cached in an image, so a knob or LCD repaint never scales the skin again.
+// (x, 23, int(1505 x scale), int(444 x scale)) first). The window keeps the
+// panel's drawing with its own, so a knob or LCD repaint draws only that
+// control's area again.
 //
 // At the default window sizes the skin is drawn from a copy made at the size
-// it is shown at (Artwork::panelSkinCopies): the same pixels as the full skin
-// scaled down, without decoding or scaling the full skin. Any other size, or
-// a display with more pixels than points, draws the full skin (skinImage);
-// the window starts decoding whichever of them its first paint will draw
-// when it is built (skinFor).
+// it is shown at (Artwork::panelSkinCopies, and at twice that size for a
+// display with two pixels per point): the same pixels as the full skin
+// scaled down, without decoding or scaling the full skin. Any other size or
+// display draws the full skin (skinImage); the window starts decoding
+// whichever of them its first paint will draw when it is built (skinFor).
 //
 // Whatever it is drawn from, the skin costs one copy at the display's pixels:
 // a picture that already has the pixel size the panel is drawn at is copied
 // as it is, and otherwise the panel scales it once into skinLayer, at the
 // display's pixels, and copies that, until the size, the display's pixels
-// per point or the picture change. The controls draw themselves over it.
+// per point or the picture change. The controls draw themselves over it,
+// their pictures resampled once for the display's pixels (PixelPictures).
 //
 // Message thread only.
 class EditorPanel : public juce::Component,
                     public juce::ChangeBroadcaster
 {
 public:
-    // Loads the wood pieces (the skin is looked up when painted); opaque and
-    // buffered to an image.
+    // Loads the wood pieces (the skin is looked up when painted); opaque.
     EditorPanel();
 
     // Deletes the controls last to first, then the other children last to first.
@@ -62,14 +63,15 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override {}
 
-    // The copy of the skin made for the panel's size at this scale, or
-    // nullptr when there is none.
-    static const PictureSpec* skinCopyFor (float scale);
+    // The copy of the skin made for the panel's size at this scale on a
+    // display with this many pixels per point (one or two), or nullptr when
+    // there is none.
+    static const PictureSpec* skinCopyFor (float scale, float pixelsPerPoint = 1.0f);
 
     // The picture the panel draws its skin from at this scale, painted with
-    // this many pixels per point: the copy made for its size, or the full
-    // skin on a display with more pixels than points or at a size without a
-    // copy. The window starts decoding it before its first paint.
+    // this many pixels per point: the copy made for its size and display, or
+    // the full skin at a size or on a display without a copy. The window
+    // starts decoding it before its first paint.
     static const PictureSpec& skinFor (float scale, float pixelsPerPoint);
 
     // The full skin drawn whole into (0, 0, width, height); the artwork tool
@@ -77,6 +79,14 @@ public:
     static void drawFullSkin (juce::Graphics& g, const juce::Image& fullSkin, int width, int height)
     {
         g.drawImage (fullSkin, 0, 0, width, height, 0, 0, Artwork::panelSkin.width, Artwork::panelSkin.height);
+    }
+
+    // The same into an image of the display's pixels, pixelsPerPoint of them
+    // a point, as a panel of that size draws it there.
+    static void drawFullSkinAtPixels (juce::Graphics& g, const juce::Image& fullSkin, int width, int height, float pixelsPerPoint)
+    {
+        g.addTransform (juce::AffineTransform::scale (pixelsPerPoint));
+        drawFullSkin (g, fullSkin, width, height);
     }
 
     // The control with this id; nullptr outside 0 to 111.

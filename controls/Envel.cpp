@@ -1,6 +1,7 @@
 #include "controls/Envel.h"
 
 #include "controls/ControlFormulas.h"
+#include "controls/PixelPictures.h"
 #include "controls/ZelResor.h"
 
 #include <cmath>
@@ -11,7 +12,6 @@ Envel::Envel()
     : backgroundImage (ZelResor::getPicture (Artwork::envelopeBackground)),
       glassImage (ZelResor::getPicture (Artwork::envelopeGlass))
 {
-    setBufferedToImage (true);
     PaintMeP();
 }
 
@@ -183,7 +183,7 @@ void Envel::timerCallback()
 void Envel::paint (juce::Graphics& g)
 {
     const float s = scale;
-    g.drawImage (backgroundImage, 0, 0, scaled (288, s), scaled (107, s), 0, 0, 288, 107);
+    PixelPictures::draw (g, backgroundImage, { 0, 0, scaled (288, s), scaled (107, s) });
 
     // The dotted grid, at scale 1.
     g.setColour (juce::Colour (0xffff0a0a));
@@ -213,5 +213,5 @@ void Envel::paint (juce::Graphics& g)
     // The source rectangle reaches past the glass picture; the framework
     // draws the picture's part of it at the same stretch.
     g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x33));
-    g.drawImage (glassImage, scaled (21, s), scaled (19, s), scaled (254, s), scaled (80, s), 0, 0, 218, 73);
+    PixelPictures::draw (g, glassImage, { scaled (21, s), scaled (19, s), scaled (254, s), scaled (80, s) }, { 0, 0, 218, 73 });
 }

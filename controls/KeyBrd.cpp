@@ -1,6 +1,7 @@
 #include "controls/KeyBrd.h"
 
 #include "controls/PanelLayout.h"
+#include "controls/PixelPictures.h"
 #include "controls/ZelResor.h"
 
 using ControlFormulas::scaled;
@@ -69,7 +70,7 @@ void KeyBrd::paint (juce::Graphics& g)
     auto font = [s] (float height) { return juce::Font ("Arial", (float) scaled (height, s), juce::Font::plain); };
 
     g.fillAll (juce::Colour (0xff111214));
-    g.drawImage (frameImage, 0, 0, scaled (1506, s), scaled (272, s), 0, 0, 1506, 272);
+    PixelPictures::draw (g, frameImage, { 0, 0, scaled (1506, s), scaled (272, s) });
 
     g.setColour (juce::Colours::white);
     g.setFont (font (8.0f));
@@ -81,7 +82,7 @@ void KeyBrd::paint (juce::Graphics& g)
     const int glowHeight = (int) (291.0f * s * 0.56f);
 
     for (int x : { 54, 112 })
-        g.drawImage (glowImage, scaled (x, s), scaled (100, s), glowWidth, glowHeight, 0, 0, 168, 291);
+        PixelPictures::draw (g, glowImage, { scaled (x, s), scaled (100, s), glowWidth, glowHeight });
 
     g.setColour (juce::Colours::white);
     g.drawText ("PITCH", rect (84, 231, 30, 16), juce::Justification::centred, true);
@@ -97,5 +98,5 @@ void KeyBrd::paintOverChildren (juce::Graphics& g)
     g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0xc7));
     const auto& r = keyShadowBounds;
     const auto area = juce::Rectangle<int> (scaled (r.x, scale), scaled (r.y, scale), scaled (r.w, scale), scaled (r.h, scale));
-    g.drawImage (shadowImage, area.getX(), area.getY(), area.getWidth(), area.getHeight(), 0, 0, r.w, r.h);
+    PixelPictures::draw (g, shadowImage, area, { 0, 0, r.w, r.h });
 }

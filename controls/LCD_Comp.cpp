@@ -1,6 +1,7 @@
 #include "controls/LCD_Comp.h"
 
 #include "controls/ControlFormulas.h"
+#include "controls/PixelPictures.h"
 
 using ControlFormulas::scaled;
 
@@ -66,7 +67,7 @@ void LCD_Comp::paint (juce::Graphics& g)
 
     g.fillAll (juce::Colours::white);
     const auto picture = r (0, 0, 123, 68);
-    g.drawImage (lcdImage, picture.getX(), picture.getY(), picture.getWidth(), picture.getHeight(), 0, 0, 123, 68);
+    PixelPictures::draw (g, lcdImage, picture);
 
     g.setColour (juce::Colours::black);
     g.setFont (font (15.0f, juce::Font::bold));

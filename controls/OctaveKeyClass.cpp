@@ -1,5 +1,6 @@
 #include "controls/OctaveKeyClass.h"
 
+#include "controls/PixelPictures.h"
 #include "controls/ZelResor.h"
 
 OctaveKeyClass::OctaveKeyClass()
@@ -68,7 +69,7 @@ void OctaveKeyClass::paint (juce::Graphics& g)
     g.fillAll (juce::Colours::black);
 
     const int height = (int) (18.0f * scale);
-    g.drawImage (stripImage, 0, 0, (int) (269.0f * scale), height, 0, 0, 269, 18);
+    PixelPictures::draw (g, stripImage, { 0, 0, (int) (269.0f * scale), height });
 
     // Everything outside the two octaves from the selected note is shaded.
     const int x1 = notePosition (note, scale);

@@ -1,6 +1,7 @@
 #include "controls/PianoPad.h"
 
 #include "controls/ControlFormulas.h"
+#include "controls/PixelPictures.h"
 #include "controls/ZelResor.h"
 
 #include <utility>
@@ -26,7 +27,6 @@ PianoPad::PianoPad()
 
     keyRects = baseKeyRects;
     setOpaque (true);
-    setBufferedToImage (true);
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
 }
 
@@ -206,8 +206,7 @@ void PianoPad::paint (juce::Graphics& g)
 
     for (int k = firstVisibleKey; k <= lastVisibleKey; ++k)
         if (isBlack[k] == 0)
-            g.drawImage (keyImages[down (k) ? 3 : 1], keyRects.x[k], keyRects.y[k], keySizes[0], keySizes[1],
-                         0, 0, whiteWidth, whiteHeight);
+            PixelPictures::draw (g, keyImages[down (k) ? 3 : 1], { keyRects.x[k], keyRects.y[k], keySizes[0], keySizes[1] });
 
     const int shadowWidth = scaled (8, scale);
     const int shadowHeight = scaled (156, scale);
@@ -218,8 +217,8 @@ void PianoPad::paint (juce::Graphics& g)
             continue;
 
         const int x = keyRects.x[k], y = keyRects.y[k];
-        g.drawImage (keyImages[down (k) ? 2 : 0], x, y, keySizes[2], keySizes[3], 0, 0, blackWidth, blackHeight);
-        g.drawImage (shadowImages[0], x - shadowWidth, y, shadowWidth, shadowHeight, 0, 0, 8, 246);
-        g.drawImage (shadowImages[1], x + keySizes[2], y, shadowWidth, shadowHeight, 0, 0, 8, 246);
+        PixelPictures::draw (g, keyImages[down (k) ? 2 : 0], { x, y, keySizes[2], keySizes[3] });
+        PixelPictures::draw (g, shadowImages[0], { x - shadowWidth, y, shadowWidth, shadowHeight });
+        PixelPictures::draw (g, shadowImages[1], { x + keySizes[2], y, shadowWidth, shadowHeight });
     }
 }

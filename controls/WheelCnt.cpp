@@ -1,5 +1,6 @@
 #include "controls/WheelCnt.h"
 
+#include "controls/PixelPictures.h"
 #include "controls/ZelResor.h"
 
 WheelCnt::WheelCnt (int initial, int springBackFlag, int, bool)
@@ -73,6 +74,6 @@ void WheelCnt::paint (juce::Graphics& g)
     // The strip's last frame has only 30 columns; the framework clips the
     // source rectangle to the picture.
     g.setColour (juce::Colours::black);
-    g.drawImage (filmstrip, 0, 0, (int) (31.0f * scale), (int) (112.0f * scale),
-                 Artwork::wheelStrip.frameStride * frameIndex, 0, Artwork::wheelStrip.frameWidth, Artwork::wheelStrip.height);
+    PixelPictures::draw (g, filmstrip, { 0, 0, (int) (31.0f * scale), (int) (112.0f * scale) },
+                         { Artwork::wheelStrip.frameStride * frameIndex, 0, Artwork::wheelStrip.frameWidth, Artwork::wheelStrip.height });
 }

@@ -1,5 +1,7 @@
 #include "controls/ZelBut.h"
 
+#include "controls/PixelPictures.h"
+
 ZelBut::ZelBut (juce::String newCaption, int newButtonId, int newButtonKind)
     : caption (newCaption), buttonId (newButtonId), buttonKind (newButtonKind)
 {
@@ -99,7 +101,7 @@ void ZelBut::paint (juce::Graphics& g)
     switch (buttonKind)
     {
         case bankButtonKind:
-            g.drawImage (stripImage, 0, 0, w, h, pressed ? 72 : 0, 0, 71, 24);
+            PixelPictures::draw (g, stripImage, { 0, 0, w, h }, { pressed ? 72 : 0, 0, 71, 24 });
             g.setColour (textColour);
 
             if (pressed)
@@ -109,7 +111,7 @@ void ZelBut::paint (juce::Graphics& g)
             break;
 
         case ledSwitchKind:
-            g.drawImage (ledImages, 0, (h - 9) / 2, 14, 9, toggleState ? 15 : 0, 0, 14, 9);
+            PixelPictures::draw (g, ledImages, { 0, (h - 9) / 2, 14, 9 }, { toggleState ? 15 : 0, 0, 14, 9 });
 
             if (caption.isNotEmpty())
             {

@@ -1,6 +1,7 @@
 #include "controls/ZelCont.h"
 
 #include "controls/ControlFormulas.h"
+#include "controls/PixelPictures.h"
 
 using namespace ControlFormulas;
 
@@ -204,8 +205,7 @@ void ZelCont::paintSwitchStrip (juce::Graphics& g, int x, int y, int frameWidth,
                                 int drawWidth, int drawHeight)
 {
     const auto area = scaledRect (x, y, drawWidth, drawHeight);
-    g.drawImage (filmstrip, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
-                 frameWidth * frameIndex, 0, frameWidth, frameHeight);
+    PixelPictures::draw (g, filmstrip, area, { frameWidth * frameIndex, 0, frameWidth, frameHeight });
 }
 
 void ZelCont::paint (juce::Graphics& g)
@@ -222,8 +222,8 @@ void ZelCont::paint (juce::Graphics& g)
             // A big knob's text box runs past its bottom edge; one pixel
             // higher, the digits end inside the knob's own rectangle.
             const int textTop = controlType == bigKnob ? 29 : 22;
-            g.drawImage (filmstrip, 0, 0, scaled (side, scale), scaled (side, scale),
-                         Artwork::knobStrip.frameStride * frameIndex, 0, 56, 56);
+            PixelPictures::draw (g, filmstrip, { 0, 0, scaled (side, scale), scaled (side, scale) },
+                                 { Artwork::knobStrip.frameStride * frameIndex, 0, 56, 56 });
             g.setColour (juce::Colours::white);
             g.setFont (scaledFont (11.0f));
             g.drawText (text, scaledRect (0, textTop, w, h), juce::Justification::centred, false);
@@ -231,16 +231,16 @@ void ZelCont::paint (juce::Graphics& g)
         }
 
         case rotary:
-            g.drawImage (filmstrip, 0, 0, scaled (60, scale), scaled (60, scale),
-                         Artwork::rotaryStrip.frameStride * frameIndex, 0, 60, 60);
+            PixelPictures::draw (g, filmstrip, { 0, 0, scaled (60, scale), scaled (60, scale) },
+                                 { Artwork::rotaryStrip.frameStride * frameIndex, 0, 60, 60 });
             break;
 
         case valueBox:
         {
             const auto body = scaledRect (0, 0, 200, 18);
-            g.drawImage (boxImages[0], body.getX(), body.getY(), body.getWidth(), body.getHeight(), 0, 0, 200, 18);
+            PixelPictures::draw (g, boxImages[0], body);
             const auto cap = scaledRect (w - 14, 0, 14, 18);
-            g.drawImage (boxImages[1], cap.getX(), cap.getY(), cap.getWidth(), cap.getHeight(), 0, 0, 14, 18);
+            PixelPictures::draw (g, boxImages[1], cap);
             g.setColour (juce::Colour (0xfff59b58));
             g.setFont (scaledFont (13.0f));
             g.drawText (text, scaledRect (8, 0, w, h), juce::Justification (1), false);
@@ -289,8 +289,7 @@ void ZelCont::paint (juce::Graphics& g)
         case stepButton:
         {
             const auto area = scaledRect (0, 0, 60, 16);
-            g.drawImage (filmstrip, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
-                         pressed ? Artwork::stepButton.frameStride : 0, 0, 60, 16);
+            PixelPictures::draw (g, filmstrip, area, { pressed ? Artwork::stepButton.frameStride : 0, 0, 60, 16 });
             g.setColour (juce::Colours::white);
             g.setFont (scaledFont (11.0f));
             g.drawText (text, scaledRect (0, 0, w, h), juce::Justification::centred, false);

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 #include <future>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -136,6 +137,14 @@ juce::Image ZelResor::decodePicture (const PictureSpec& picture, const juce::Ima
 
 namespace
 {
+    // The pictures a ZelResor holds, which every widget waits for when the
+    // first of them is built.
+    constexpr const PictureSpec* widgetPictures[] = {
+        &Artwork::knobStrip, &Artwork::rotaryStrip, &Artwork::switchRedHorizontal, &Artwork::switchRedVertical,
+        &Artwork::switchBlueHorizontal, &Artwork::switchWhiteHorizontal, &Artwork::stepButton, &Artwork::valueBoxBody,
+        &Artwork::valueBoxCap, &Artwork::bankButton, &Artwork::ledStrip, &Artwork::lcdDisplay, &Artwork::midiLed,
+    };
+
     // Every picture decoded once and kept until the framework shuts down
     // with the plug-in's module: opening the window again decodes nothing,
     // however long it stayed closed. The framework's own image cache would
@@ -170,11 +179,19 @@ namespace
                     pending.push_back ({ &picture, size, {} });
             }
 
-            // The largest first, so the longest decoding starts at once.
-            std::sort (pending.begin(), pending.end(), [] (const Pending& a, const Pending& b) { return a.size > b.size; });
+            // What every widget holds (the set ZelResor keeps) first, since the
+            // window's first widget waits for it while the face loads; then
+            // the largest first, so the longest decoding starts early.
+            std::sort (pending.begin(), pending.end(), [] (const Pending& a, const Pending& b)
+            {
+                const bool aFirst = isWidgetPicture (*a.picture), bFirst = isWidgetPicture (*b.picture);
+                return aFirst != bFirst ? aFirst : a.size > b.size;
+            });
 
             for (auto& entry : pending)
                 decoded.push_back ({ entry.picture->name, entry.promise.get_future().share() });
+
+            claimed = std::make_unique<std::atomic<bool>[]> (pending.size());
 
             const auto threads = juce::jlimit (1, 4, (int) std::thread::hardware_concurrency() - 1);
 
@@ -217,6 +234,13 @@ namespace
 
         juce::Image get (const PictureSpec& picture)
         {
+            // A picture still waiting for a decoder is decoded by the caller
+            // at once: the window asks for its pictures in the order it
+            // builds itself, which is not the order the decoders take them in.
+            for (size_t n = 0; n < pending.size(); ++n)
+                if (std::strcmp (pending[n].picture->name, picture.name) == 0 && claim (n))
+                    pending[n].promise.set_value (ZelResor::decodePicture (*pending[n].picture));
+
             std::shared_future<juce::Image> image;
 
             {
@@ -262,28 +286,42 @@ namespace
             return entry != decoded.end() ? &*entry : nullptr;
         }
 
+        // Whether the calling thread is the first to take entry n of pending.
+        bool claim (size_t n) noexcept
+        {
+            return ! claimed[n].exchange (true);
+        }
+
         void decodePending()
         {
-            for (size_t next; (next = nextPending++) < pending.size();)
-            {
-                auto& entry = pending[next];
-                entry.promise.set_value (ZelResor::decodePicture (*entry.picture));
-            }
+            for (size_t n = 0; n < pending.size(); ++n)
+                if (claim (n))
+                    pending[n].promise.set_value (ZelResor::decodePicture (*pending[n].picture));
+        }
+
+        static bool isWidgetPicture (const PictureSpec& picture)
+        {
+            return std::any_of (std::begin (widgetPictures), std::end (widgetPictures),
+                                [&picture] (const PictureSpec* p) { return std::strcmp (picture.name, p->name) == 0; });
         }
 
         static bool isPanelSkin (const PictureSpec& picture)
         {
             auto named = [&picture] (const PictureSpec& other) { return std::strcmp (picture.name, other.name) == 0; };
-            return named (Artwork::panelSkin) || std::any_of (std::begin (Artwork::panelSkinCopies), std::end (Artwork::panelSkinCopies), named);
+            return named (Artwork::panelSkin)
+                   || std::any_of (std::begin (Artwork::panelSkinCopies), std::end (Artwork::panelSkinCopies), named)
+                   || std::any_of (std::begin (Artwork::panelSkinCopiesAtTwoPixelsPerPoint),
+                                   std::end (Artwork::panelSkinCopiesAtTwoPixelsPerPoint), named);
         }
 
         juce::CriticalSection storeLock;
         std::vector<Entry> decoded;
         std::vector<std::thread> laterDecoders;   // under storeLock
 
-        // Filled before the decoders start and never resized while they run.
+        // Filled before the decoders start and never resized while they run;
+        // each entry is decoded by whichever thread claims it first.
         std::vector<Pending> pending;
-        std::atomic<size_t> nextPending { 0 };
+        std::unique_ptr<std::atomic<bool>[]> claimed;
         std::vector<std::thread> decoders;
     };
 

@@ -1,5 +1,7 @@
 #include "editor/AboutPanel.h"
 
+#include "controls/PixelPictures.h"
+
 #include <cmath>
 
 AboutPanel::AboutPanel()
@@ -56,10 +58,10 @@ void AboutPanel::paint (juce::Graphics& g)
     g.fillAll (juce::Colour (0x66000000));
     g.addTransform (contentTransform());
 
-    g.drawImage (productLogo, ox - 300, oy - 40, 632, 131, 0, 0, 632, 131);
+    PixelPictures::draw (g, productLogo, { ox - 300, oy - 40, 632, 131 });
 
     g.setColour (juce::Colours::black);
-    g.drawImage (splashImage, ox, oy + 135, 627, 241, 0, 0, 627, 241);
+    PixelPictures::draw (g, splashImage, { ox, oy + 135, 627, 241 });
 
     g.setColour (juce::Colour (0xff64ccea));
     g.setFont (juce::Font ("Arial", 22.0f, juce::Font::bold));
@@ -67,7 +69,7 @@ void AboutPanel::paint (juce::Graphics& g)
     g.setFont (juce::Font ("Arial", 16.0f, juce::Font::plain));
     g.drawText ("Version " + versionText, ox + 40, oy + 405, 200, 30, left, true);
 
-    g.drawImage (developerLogo, ox + 355, oy + 397, 272, 113, 0, 0, 389, 162);
+    PixelPictures::draw (g, developerLogo, { ox + 355, oy + 397, 272, 113 });
 
     g.setColour (juce::Colours::white);
     g.setFont (juce::Font ("Arial", 15.0f, juce::Font::plain));

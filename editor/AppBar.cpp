@@ -1,5 +1,7 @@
 #include "editor/AppBar.h"
 
+#include "controls/PixelPictures.h"
+
 namespace
 {
     // The field each button of AppBar::children goes into, in the same order.
@@ -126,10 +128,10 @@ void AppBar::timerCallback()
 void AppBar::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (0xff18191d));
-    g.drawImage (barImage, 0, 0, imageWidth, barHeight, 0, 0, imageWidth, barHeight);
+    PixelPictures::draw (g, barImage, { 0, 0, imageWidth, barHeight }, { 0, 0, imageWidth, barHeight });
 
     if (getWidth() > imageWidth)
-        g.drawImage (barImage, imageRepeatX, 0, imageWidth, barHeight, 0, 0, imageWidth, barHeight);
+        PixelPictures::draw (g, barImage, { imageRepeatX, 0, imageWidth, barHeight }, { 0, 0, imageWidth, barHeight });
 
     if (statusText.isNotEmpty())
     {

@@ -1,6 +1,7 @@
 #include "editor/MainComp.h"
 
 #include "controls/PanelLayout.h"
+#include "editor/KeptDrawing.h"
 
 #include <cmath>
 
@@ -15,7 +16,7 @@ MainComp::MainComp (MidiCntrState* state)
     // drawn where the window draws them, so the pixels are those of drawing
     // the window straight onto the screen.
     setOpaque (true);
-    setBufferedToImage (true);
+    setCachedComponentImage (new KeptDrawing (*this));
 
     menuLook = setLAF();
     scratch = std::make_unique<AutoBank> (0);

@@ -80,15 +80,31 @@ TEST (Artwork, eachSkinCopyHoldsTheFullSkinAsThePanelDrawsItAtThatSize)
     const auto fullSkin = ZelResor::getPicture (Artwork::panelSkin);
     ASSERT_TRUE (fullSkin.isValid());
 
+    struct Copy
+    {
+        const PictureSpec& picture;
+        int pixelsPerPoint;
+    };
+
+    std::vector<Copy> copies;
+
     for (const auto& copy : Artwork::panelSkinCopies)
+        copies.push_back ({ copy, 1 });
+
+    for (const auto& copy : Artwork::panelSkinCopiesAtTwoPixelsPerPoint)
+        copies.push_back ({ copy, 2 });
+
+    for (const auto& [copy, pixelsPerPoint] : copies)
     {
         const auto picture = ZelResor::getPicture (copy);
         ASSERT_TRUE (picture.isValid()) << copy.name;
 
+        // The panel at the copy's size in points, drawn at the display's pixels.
         juce::Image drawn (juce::Image::RGB, copy.width, copy.height, true);
         {
             juce::Graphics g (drawn);
-            EditorPanel::drawFullSkin (g, fullSkin, copy.width, copy.height);
+            EditorPanel::drawFullSkinAtPixels (g, fullSkin, copy.width / pixelsPerPoint, copy.height / pixelsPerPoint,
+                                               (float) pixelsPerPoint);
         }
 
         const juce::Image::BitmapData expected (drawn, juce::Image::BitmapData::readOnly);

@@ -144,7 +144,6 @@ TEST (EditorPanel, skinAndWoodAreDrawnAtTruncatedScaledSizes)
 {
     Panel p (1.3f);
     EXPECT_TRUE (p.panel.isOpaque());
-    EXPECT_NE (p.panel.getCachedComponentImage(), nullptr);
 
     // Only the panel's own drawing, into an image larger than the panel.
     juce::Image image (juce::Image::ARGB, 2000, 620, true);

@@ -186,14 +186,17 @@ const FirstWindow firstWindows[] = {
     { "aDefaultSize", 1505, 739, 1.0f, 1.0f, false },
     { "aSizeWithoutACopy", 1100, 600, 1.0f, 1.0f, true },
     { "aWindowTheHostScales", 1505, 739, 2.0f, 1.0f, true },
-    { "aDisplayWithTwoPixelsPerPoint", 978, 480, 1.0f, 2.0f, true },
+    { "aDefaultSizeOnADisplayWithTwoPixelsPerPoint", 978, 480, 1.0f, 2.0f, false },
+    { "theLargestDefaultSizeOnADisplayWithTwoPixelsPerPoint", 1505, 739, 1.0f, 2.0f, true },
 };
 } // namespace
 
 // Where its first paint may need the full skin, the first window starts
 // decoding it while it is built, so the paint waits at most for the rest of
-// that decoding; at a default size on a one-pixel display it leaves the full
-// skin alone, so building that window shares the machine with nothing more.
+// that decoding; at a default size with a copy of its own for the display
+// (one or two pixels per point; the full skin is the largest size's copy at
+// two) it leaves the full skin alone, so building that window shares the
+// machine with nothing more.
 TEST_P (FirstWindowSkin, startsDecodingTheFullSkinOnlyWhereItsFirstPaintMayNeedItAndPaintsFromThatDecoding)
 {
     const auto& c = GetParam();

@@ -1,4 +1,5 @@
 #include "controls/ControlTestHelpers.h"
+#include "editor/KeptDrawing.h"
 #include "editor/PluginEditor.h"
 #include "support/EngineTestEnvironment.h"
 
@@ -195,6 +196,32 @@ TEST_F (WindowDrawing, followsTheDisplaysPixelsAndEveryOpening)
     const auto reopened = paint (1.0f);
     const auto difference = ControlTest::firstDifference (reopened, first);
     EXPECT_FALSE (difference.has_value()) << "differs at " << difference->toString();
+}
+
+// A new window's first paint draws straight to the screen and keeps
+// nothing, so the window shows without first filling an image of its size;
+// the next paint keeps the drawing, and shows the same pixels.
+TEST_F (WindowDrawing, keepsItsDrawingFromTheSecondPaintWithTheFirstPaintsPixels)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "needs a display: run under scripts/with-display.sh";
+
+    for (const float pixelsPerPoint : { 1.0f, 2.0f })
+    {
+        SCOPED_TRACE (juce::String (pixelsPerPoint) + " pixels per point");
+        auto& window = open();
+        auto* kept = dynamic_cast<KeptDrawing*> (window.mainComp->getCachedComponentImage());
+        ASSERT_NE (kept, nullptr);
+
+        const auto first = paint (pixelsPerPoint);
+        EXPECT_FALSE (kept->isKept());
+
+        const auto second = paint (pixelsPerPoint);
+        EXPECT_TRUE (kept->isKept());
+
+        const auto difference = ControlTest::firstDifference (first, second);
+        EXPECT_FALSE (difference.has_value()) << "differs at " << difference->toString();
+    }
 }
 
 // Panels moved while the window is not on screen (before the host shows it,

@@ -318,7 +318,7 @@ TEST_F (WindowLayout, theMidiWindowsPanelLiesInsideTheWindowAtEverySize)
     }
 }
 
-TEST_F (WindowLayout, everyDefaultSizeDrawsTheSkinFromACopyOfItsOwnSize)
+TEST_F (WindowLayout, everyDefaultSizeDrawsTheSkinFromACopyOfItsOwnSizeOnDisplaysOfOneAndTwoPixelsPerPoint)
 {
     // The main display's width picks the default size; with no display known
     // it is the largest.
@@ -332,6 +332,11 @@ TEST_F (WindowLayout, everyDefaultSizeDrawsTheSkinFromACopyOfItsOwnSize)
         ASSERT_NE (copy, nullptr) << size.x << " x " << size.y;
         EXPECT_EQ (juce::Rectangle<int> (copy->width, copy->height), hub->editorPanel->getLocalBounds()) << size.x << " x " << size.y;
         EXPECT_EQ (hub->panelScaleFor (size.x, size.y), hub->scale);
+
+        // On a display with two pixels per point: its copy at twice the
+        // size, or the full skin, which is the largest size's.
+        const auto& atTwo = EditorPanel::skinFor (hub->scale, 2.0f);
+        EXPECT_EQ (juce::Rectangle<int> (atTwo.width, atTwo.height), hub->editorPanel->getLocalBounds() * 2) << size.x << " x " << size.y;
     }
 }
 

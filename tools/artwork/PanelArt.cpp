@@ -84,18 +84,30 @@ namespace ArtKit
         // skin is painted once for all of them.
         auto fullSkin = std::make_shared<juce::Image>();
 
-        for (const auto& copy : Artwork::panelSkinCopies)
-            painters[copy.name] = [fullSkin] (juce::Graphics& g, juce::Image&, const PictureSpec& p)
+        auto paintedFullSkin = [fullSkin]() -> const juce::Image&
+        {
+            if (fullSkin->isNull())
             {
-                if (fullSkin->isNull())
-                {
-                    const auto& full = Artwork::panelSkin;
-                    *fullSkin = juce::Image (juce::Image::RGB, full.width, full.height, true);
-                    juce::Graphics skinGraphics (*fullSkin);
-                    paintPanelSkin (skinGraphics, *fullSkin, full);
-                }
+                const auto& full = Artwork::panelSkin;
+                *fullSkin = juce::Image (juce::Image::RGB, full.width, full.height, true);
+                juce::Graphics skinGraphics (*fullSkin);
+                paintPanelSkin (skinGraphics, *fullSkin, full);
+            }
 
-                EditorPanel::drawFullSkin (g, *fullSkin, p.width, p.height);
+            return *fullSkin;
+        };
+
+        for (const auto& copy : Artwork::panelSkinCopies)
+            painters[copy.name] = [paintedFullSkin] (juce::Graphics& g, juce::Image&, const PictureSpec& p)
+            {
+                EditorPanel::drawFullSkin (g, paintedFullSkin(), p.width, p.height);
+            };
+
+        // A copy for two pixels per point is the panel of half its size drawn there.
+        for (const auto& copy : Artwork::panelSkinCopiesAtTwoPixelsPerPoint)
+            painters[copy.name] = [paintedFullSkin] (juce::Graphics& g, juce::Image&, const PictureSpec& p)
+            {
+                EditorPanel::drawFullSkinAtPixels (g, paintedFullSkin(), p.width / 2, p.height / 2, 2.0f);
             };
     }
 }
