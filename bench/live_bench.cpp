@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // A bank receive against the simulated synthesizer, which reads what the
@@ -19,8 +20,9 @@
 // behind its bank select (13 bytes), and its dump (154 bytes) comes back, at
 // 3,125 bytes per second both ways; 128 programs take 6.8 s. With Arg 1 the
 // synthesizer echoes everything it reads, and the way back carries the
-// echoes too. The receive is measured against the time both wires carry all
-// of it (wire_ms), and what the plug-in adds is its share: from the moment
+// echoes too. The receive is measured against the time one wire or the
+// other carries something of it (wire_ms): what the wires cannot do faster.
+// What the plug-in adds is its share: from the moment
 // the last byte of a dump is handed to its input until its next request has
 // left its output. The share includes the two virtual devices' own thread
 // hand-overs, so it is an upper bound of the plug-in's own time.
@@ -104,20 +106,43 @@ void BM_BankReceiveAtWireRate (benchmark::State& benchState)
             ++shares;
         }
 
-        // Everything both wires carried for the receive: the selects and
-        // requests out, the dumps and the echoes back.
-        size_t wireBytes = 0;
+        // The time either wire carries something for the receive: the
+        // selects and requests out, each from when the plug-in sent it or
+        // the wire was free again, and the dumps and echoes back, each up to
+        // when its last byte came. With echo the two wires carry at once
+        // (the synthesizer echoes what it reads as it reads it), so the time
+        // is that of both together, not the sum of their bytes.
+        std::vector<std::pair<double, double>> busy;
+        double outgoingFreeAtMs = 0.0;
+
+        for (const auto& message : synth.fromPlugin().getReceived())
+        {
+            const double startMs = std::max (message.deliveredAtMs, outgoingFreeAtMs);
+            outgoingFreeAtMs = startMs + (double) message.bytes.size() * SimulatedSynth::wireMsPerByte;
+
+            if (message.deliveredAtMs >= requestsSent.front() && message.deliveredAtMs <= requestsSent.back())
+                busy.push_back ({ startMs, outgoingFreeAtMs });
+        }
 
         for (const auto& delivery : synth.getSent())
             if (delivery.deliveredAtMs > requestsSent.front() && delivery.deliveredAtMs <= dumpsHandedOver.back())
-                wireBytes += delivery.bytes.size();
+                busy.push_back ({ delivery.deliveredAtMs - (double) delivery.bytes.size() * SimulatedSynth::wireMsPerByte,
+                                  delivery.deliveredAtMs });
 
-        for (const auto& message : synth.fromPlugin().getReceived())
-            if (message.deliveredAtMs <= requestsSent.back())
-                wireBytes += message.bytes.size();
+        std::sort (busy.begin(), busy.end());
+        double wireMs = 0.0, coveredUntilMs = -1.0e300;
+
+        for (const auto& [startMs, endMs] : busy)
+        {
+            if (endMs <= coveredUntilMs)
+                continue;
+
+            wireMs += endMs - std::max (startMs, coveredUntilMs);
+            coveredUntilMs = endMs;
+        }
 
         receiveSum += dumpsHandedOver.back() - requestsSent.front();
-        wireSum += (double) wireBytes * SimulatedSynth::wireMsPerByte;
+        wireSum += wireMs;
         juce::Array<uint32_t> codes;
         state.takeUpdateCodes (codes);
     }
