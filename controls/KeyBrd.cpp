@@ -70,7 +70,7 @@ void KeyBrd::paint (juce::Graphics& g)
     auto font = [s] (float height) { return juce::Font ("Arial", (float) scaled (height, s), juce::Font::plain); };
 
     g.fillAll (juce::Colour (0xff111214));
-    PixelPictures::draw (g, frameImage, { 0, 0, scaled (1506, s), scaled (272, s) });
+    PixelPictures::draw (g, frameImage, frameArea());
 
     g.setColour (juce::Colours::white);
     g.setFont (font (8.0f));
@@ -78,11 +78,9 @@ void KeyBrd::paint (juce::Graphics& g)
     g.drawText ("RELEASE", rect (108, 103, 50, 16), juce::Justification::centred, true);
 
     g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x7b));
-    const int glowWidth = (int) (168.0f * s * 0.56f);
-    const int glowHeight = (int) (291.0f * s * 0.56f);
 
-    for (int x : { 54, 112 })
-        PixelPictures::draw (g, glowImage, { scaled (x, s), scaled (100, s), glowWidth, glowHeight });
+    for (int x : glowXs)
+        PixelPictures::draw (g, glowImage, glowArea (x));
 
     g.setColour (juce::Colours::white);
     g.drawText ("PITCH", rect (84, 231, 30, 16), juce::Justification::centred, true);
@@ -96,7 +94,29 @@ void KeyBrd::paintOverChildren (juce::Graphics& g)
 {
     // Over the piano's top edge, as if the lip of the case shaded the keys.
     g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0xc7));
+    PixelPictures::draw (g, shadowImage, shadowArea(), { 0, 0, keyShadowBounds.w, keyShadowBounds.h });
+}
+
+juce::Rectangle<int> KeyBrd::frameArea() const
+{
+    return { 0, 0, scaled (1506, scale), scaled (272, scale) };
+}
+
+juce::Rectangle<int> KeyBrd::glowArea (int x) const
+{
+    // The glow's size is taken in single precision, at 0.56 of its picture.
+    return { scaled (x, scale), scaled (100, scale), (int) (168.0f * scale * 0.56f), (int) (291.0f * scale * 0.56f) };
+}
+
+juce::Rectangle<int> KeyBrd::shadowArea() const
+{
     const auto& r = keyShadowBounds;
-    const auto area = juce::Rectangle<int> (scaled (r.x, scale), scaled (r.y, scale), scaled (r.w, scale), scaled (r.h, scale));
-    PixelPictures::draw (g, shadowImage, area, { 0, 0, r.w, r.h });
+    return { scaled (r.x, scale), scaled (r.y, scale), scaled (r.w, scale), scaled (r.h, scale) };
+}
+
+void KeyBrd::preparePictures (float pixelsPerPoint)
+{
+    PixelPictures::prepare (frameImage, frameArea(), pixelsPerPoint);
+    PixelPictures::prepare (glowImage, glowArea (glowXs[0]), pixelsPerPoint);
+    PixelPictures::prepare (shadowImage, shadowArea(), { 0, 0, keyShadowBounds.w, keyShadowBounds.h }, pixelsPerPoint);
 }

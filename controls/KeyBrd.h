@@ -37,6 +37,7 @@ public:
     // strip; its picture shades only the piano's columns (pianoBounds), so the
     // switches and the velocity box beside the piano keep their brightness.
     static constexpr ControlRect keyShadowBounds { 32, 32, 1440, 78 };
+    static constexpr int glowXs[] = { 54, 112 };   // the glows behind the two wheels
     static constexpr ControlRect pianoBounds { 250, 32, 1040, 240 };
     static constexpr float octaveKeysScale = 1.2f;
 
@@ -59,6 +60,12 @@ public:
     void mouseDrag (const juce::MouseEvent&) override {}
     void paint (juce::Graphics& g) override;
     void paintOverChildren (juce::Graphics& g) override;
+
+    // Starts resampling the strip's large pictures (its frame, the wheels'
+    // glow, the keys' shadow) for a display of this many pixels per point in
+    // the background (PixelPictures::prepare), as laid out now: a new
+    // window's first paint copies them.
+    void preparePictures (float pixelsPerPoint);
     void resized() override {}
     void changeListenerCallback (juce::ChangeBroadcaster*) override {}
 
@@ -76,5 +83,10 @@ public:
     juce::Rectangle<float> baseBounds { 0.0f, 0.0f, (float) stripWidth, (float) stripHeight };
 
 private:
+    // Where the pictures are drawn at the current scale.
+    juce::Rectangle<int> frameArea() const;
+    juce::Rectangle<int> glowArea (int x) const;
+    juce::Rectangle<int> shadowArea() const;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KeyBrd)
 };

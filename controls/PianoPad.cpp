@@ -206,7 +206,8 @@ void PianoPad::paint (juce::Graphics& g)
 
     for (int k = firstVisibleKey; k <= lastVisibleKey; ++k)
         if (isBlack[k] == 0)
-            PixelPictures::draw (g, keyImages[down (k) ? 3 : 1], { keyRects.x[k], keyRects.y[k], keySizes[0], keySizes[1] });
+            PixelPictures::drawOver (g, juce::Colours::black, keyImages[down (k) ? 3 : 1],
+                                     { keyRects.x[k], keyRects.y[k], keySizes[0], keySizes[1] });
 
     const int shadowWidth = scaled (8, scale);
     const int shadowHeight = scaled (156, scale);

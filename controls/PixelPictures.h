@@ -31,14 +31,40 @@ public:
         draw (g, picture, destination, picture.getBounds());
     }
 
+    // The same where the destination holds nothing but an opaque background
+    // colour (a key on the piano's black): kept drawn over that colour,
+    // opaque, so that copying it blends nothing, with the pixels drawing it
+    // there gives.
+    static void drawOver (juce::Graphics& g, juce::Colour background, const juce::Image& picture,
+                          juce::Rectangle<int> destination, juce::Rectangle<int> source);
+
+    static void drawOver (juce::Graphics& g, juce::Colour background, const juce::Image& picture, juce::Rectangle<int> destination)
+    {
+        drawOver (g, background, picture, destination, picture.getBounds());
+    }
+
+    // Message thread. Starts resampling, on a thread of its own, what draw
+    // copies for the area source of picture over destination where g's
+    // display pixels per point are pixelsPerPoint; draw then waits at most
+    // for the rest of it. A window about to be painted for the first time
+    // has its large pictures ready by then, whatever their size (draw
+    // itself keeps none above maxKeptPixels).
+    static void prepare (const juce::Image& picture, juce::Rectangle<int> destination, juce::Rectangle<int> source,
+                         float pixelsPerPoint);
+
+    static void prepare (const juce::Image& picture, juce::Rectangle<int> destination, float pixelsPerPoint)
+    {
+        prepare (picture, destination, picture.getBounds(), pixelsPerPoint);
+    }
+
     // Any thread: what is kept, in bytes, and the most it may grow to.
     static size_t keptBytes();
     static constexpr size_t budgetBytes = 48u << 20;
 
-    // The largest picture kept, in display pixels (a knob at two pixels per
-    // point covers some 17,000): a larger one is drawn once in a window's
-    // life (the keyboard's frame, the start-up splash) and resampled where
-    // it is drawn.
+    // The largest picture draw keeps, in display pixels (a knob at two
+    // pixels per point covers some 17,000): a larger one is drawn once in a
+    // window's life (the keyboard's frame, the start-up splash) and
+    // resampled where it is drawn, unless it was prepared.
     static constexpr int64_t maxKeptPixels = 1 << 17;
 
     // Any thread: forgets every kept picture (a test's fresh start).

@@ -37,17 +37,30 @@ void AboutPanel::timerCallback()
     sendChangeMessage();
 }
 
-juce::AffineTransform AboutPanel::contentTransform() const
+float AboutPanel::contentScale() const
 {
     const float fit = juce::jmin (1.0f, (float) (getWidth() - 2 * contentMargin) / (float) contentWidth,
                                   (float) (getHeight() - 2 * contentMargin) / (float) contentHeight);
-    const float scale = juce::jmax (0.01f, fit);
+    return juce::jmax (0.01f, fit);
+}
+
+juce::AffineTransform AboutPanel::contentTransform() const
+{
+    const float scale = contentScale();
 
     // Whole pixels, so that the pictures stay sharp at their own size.
     return juce::AffineTransform::translation ((float) -(originX + contentLeft), (float) -(originY + contentTop))
         .scaled (scale)
         .translated (std::round (((float) getWidth() - (float) contentWidth * scale) / 2.0f),
                      std::round (((float) getHeight() - (float) contentHeight * scale) / 2.0f));
+}
+
+void AboutPanel::preparePictures (float pixelsPerPoint)
+{
+    const float contentPixelsPerPoint = pixelsPerPoint * contentScale();
+    PixelPictures::prepare (productLogo, productLogoArea(), contentPixelsPerPoint);
+    PixelPictures::prepare (splashImage, splashArea(), contentPixelsPerPoint);
+    PixelPictures::prepare (developerLogo, developerLogoArea(), contentPixelsPerPoint);
 }
 
 void AboutPanel::paint (juce::Graphics& g)
@@ -58,10 +71,10 @@ void AboutPanel::paint (juce::Graphics& g)
     g.fillAll (juce::Colour (0x66000000));
     g.addTransform (contentTransform());
 
-    PixelPictures::draw (g, productLogo, { ox - 300, oy - 40, 632, 131 });
+    PixelPictures::draw (g, productLogo, productLogoArea());
 
     g.setColour (juce::Colours::black);
-    PixelPictures::draw (g, splashImage, { ox, oy + 135, 627, 241 });
+    PixelPictures::draw (g, splashImage, splashArea());
 
     g.setColour (juce::Colour (0xff64ccea));
     g.setFont (juce::Font ("Arial", 22.0f, juce::Font::bold));
@@ -69,7 +82,7 @@ void AboutPanel::paint (juce::Graphics& g)
     g.setFont (juce::Font ("Arial", 16.0f, juce::Font::plain));
     g.drawText ("Version " + versionText, ox + 40, oy + 405, 200, 30, left, true);
 
-    PixelPictures::draw (g, developerLogo, { ox + 355, oy + 397, 272, 113 });
+    PixelPictures::draw (g, developerLogo, developerLogoArea());
 
     g.setColour (juce::Colours::white);
     g.setFont (juce::Font ("Arial", 15.0f, juce::Font::plain));

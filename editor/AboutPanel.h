@@ -45,12 +45,23 @@ public:
     static constexpr int contentMargin = 12;
 
     // From the content's layout around the origin to the overlay at its
-    // current size.
+    // current size: at contentScale, 1 where the overlay holds the content.
     juce::AffineTransform contentTransform() const;
+    float contentScale() const;
+
+    // Starts resampling the pictures for a display of this many pixels per
+    // point in the background (PixelPictures::prepare): the splash comes with
+    // the first window, whose paint then copies them.
+    void preparePictures (float pixelsPerPoint);
 
     void mouseDown (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
     void timerCallback() override;
+
+    // Where the pictures are drawn in the content's layout.
+    juce::Rectangle<int> productLogoArea() const { return { originX - 300, originY - 40, 632, 131 }; }
+    juce::Rectangle<int> splashArea() const { return { originX, originY + 135, 627, 241 }; }
+    juce::Rectangle<int> developerLogoArea() const { return { originX + 355, originY + 397, 272, 113 }; }
 
     // Fields.
     int originX = 340;

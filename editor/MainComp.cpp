@@ -284,6 +284,15 @@ juce::Point<int> MainComp::sizeCovering (int width, int height, float fit)
     return { (int) std::ceil ((float) width / fit), (int) std::ceil ((float) height / fit) };
 }
 
+void MainComp::preparePictures (float pixelsPerPoint)
+{
+    if (keyboard != nullptr && keyboard->isVisible())
+        keyboard->preparePictures (pixelsPerPoint);
+
+    if (aboutPanel != nullptr)
+        aboutPanel->preparePictures (pixelsPerPoint);
+}
+
 void MainComp::ResizePanels()
 {
     using ControlFormulas::scaled;

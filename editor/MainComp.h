@@ -124,6 +124,10 @@ public:
     void parentHierarchyChanged() override;
     // Lays the panels out for the current size.
     void ResizePanels();
+    // Starts resampling, in the background, the large pictures the window's
+    // next paint draws on a display of this many pixels per point (the
+    // keyboard strip's, the start-up splash's), as laid out now.
+    void preparePictures (float pixelsPerPoint);
     // The scale of the front panel and the keyboard strip in a window of this
     // size, with the bank panel and the strip shown or hidden as they are now.
     float panelScaleFor (int width, int height) const;

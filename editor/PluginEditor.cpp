@@ -47,6 +47,9 @@ void QuilloAudioProcessorEditor::setScaleFactor (float newScale)
         ZelResor::startDecoding (EditorPanel::skinFor (mainComp->scale, newScale * displayPixelsPerPoint()));
 
     juce::AudioProcessorEditor::setScaleFactor (newScale);
+
+    if (mainComp != nullptr)
+        mainComp->preparePictures (newScale * displayPixelsPerPoint());
 }
 
 float QuilloAudioProcessorEditor::displayPixelsPerPoint()
@@ -137,6 +140,11 @@ juce::AudioProcessorEditor* QuilloAudioProcessor::createEditor()
     editor->setMainComp (std::move (hub));
     editor->setUpResizing();
     editor->setSize (size.x, size.y);
+
+    // Laid out at its size: the large pictures of its first paint resample
+    // on other threads while the rest of the window is drawn.
+    editor->mainComp->preparePictures (QuilloAudioProcessorEditor::displayPixelsPerPoint());
+
     addChangeListener (editor.get());
 
     return editor.release();

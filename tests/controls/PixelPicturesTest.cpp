@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 // A knob frame drawn as the panel draws it, into an image of the display's
@@ -83,5 +85,54 @@ TEST (PixelPictures, whatIsKeptStaysWithinItsBudgetWhateverSizesAreDrawn)
 
     EXPECT_LE (PixelPictures::keptBytes(), PixelPictures::budgetBytes);
     EXPECT_GT (PixelPictures::keptBytes(), PixelPictures::budgetBytes / 2);
+    PixelPictures::forgetAll();
+}
+
+TEST (PixelPictures, aPreparedPictureIsCopiedHoweverLargeAndOneOverASolidColourIsKeptOpaque)
+{
+    PixelPictures::forgetAll();
+
+    auto paint = [] (float pixelsPerPoint, const std::function<void (juce::Graphics&)>& draw)
+    {
+        juce::Image image (juce::Image::RGB, (int) (1510 * pixelsPerPoint), (int) (280 * pixelsPerPoint), true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (pixelsPerPoint));
+        draw (g);
+        return image;
+    };
+
+    // The keyboard's frame, larger than draw keeps: prepared on another
+    // thread, then copied.
+    const auto frame = ZelResor::getPicture (Artwork::keyboardFrame);
+    const juce::Rectangle<int> frameArea { 0, 0, 1506, 272 };
+    PixelPictures::prepare (frame, frameArea, 2.0f);
+    const auto prepared = PixelPictures::keptBytes();
+    EXPECT_GT (prepared, 0u);
+
+    const auto copied = paint (2.0f, [&] (juce::Graphics& g) { PixelPictures::draw (g, frame, frameArea); });
+    const auto drawn = paint (2.0f, [&] (juce::Graphics& g) { g.drawImage (frame, 0, 0, 1506, 272, 0, 0, 1506, 272); });
+    EXPECT_EQ (PixelPictures::keptBytes(), prepared);
+    auto difference = ControlTest::firstDifference (copied, drawn, 2);
+    EXPECT_FALSE (difference.has_value()) << "differs at " << difference->toString();
+
+    // A key on the piano's black, kept over black: the same pixels as the
+    // key kept with its transparency and blended over black where it is drawn.
+    const auto key = ZelResor::getPicture (Artwork::whiteKeyUp);
+    const juce::Rectangle<int> keyArea { 13, 5, 29, 174 };
+    auto onBlack = [&] (bool over)
+    {
+        return paint (2.0f, [&] (juce::Graphics& g)
+        {
+            g.fillAll (juce::Colours::black);
+
+            if (over)
+                PixelPictures::drawOver (g, juce::Colours::black, key, keyArea);
+            else
+                PixelPictures::draw (g, key, keyArea);
+        });
+    };
+
+    difference = ControlTest::firstDifference (onBlack (true), onBlack (false));
+    EXPECT_FALSE (difference.has_value()) << "differs at " << difference->toString();
     PixelPictures::forgetAll();
 }
