@@ -1345,6 +1345,75 @@ TEST_F (Transfers, aTransferWhileTheSynthesizerMovesUnheardPutsEveryProgramInThe
     }
 }
 
+TEST_F (Transfers, aReceiveTheSynthesizerIsSwitchedOffDuringKeepsWhatCameAndIsReceivedWholeAfterCancel)
+{
+    // Receive C from A; at a random moment the synthesizer is switched off
+    // and on, and the answer it was about to send is lost: the receive
+    // waits, the musician presses CANCEL and receives C again.
+    holdAnswers();
+    std::mt19937 random (341);
+
+    // The answer lost stays owed in the synthesizer's counts, so each
+    // receive lets its first answer go once its first request has been read.
+    auto receiveC = [this]
+    {
+        const int requestsBefore = synth.getCounts().storedProgramRequests;
+        bankMidiMenu (3);
+        return synth.waitUntil ([requestsBefore] (const SimulatedSynth::State& s) { return s.counts.storedProgramRequests > requestsBefore; });
+    };
+
+    for (int round = 1; round <= 3; ++round)
+    {
+        const int offAt = 1 + (int) (random() % 126);
+        SCOPED_TRACE ("switched off while C:" + juce::String (offAt + 1) + " was asked for");
+        synthSelectsBank (0);
+        freshBankC (true, round);
+        takeSentToSynth();
+        const auto before = memory();
+        ASSERT_TRUE (receiveC());
+
+        while (lastRequestedProgram() < offAt)
+            ASSERT_TRUE (answerOne());
+
+        synth.switchOff();
+        synth.switchOn();
+        ASSERT_TRUE (state.transferRun->isActive());
+        report (*hub->progressBar->cancelButton);
+        takeSentToSynth();
+        ASSERT_TRUE (synth.waitUntilHandled());
+
+        // What came is the synthesizer's, in C alone; the rest of C is as it was.
+        const auto now = memory();
+
+        for (int program = 0; program < 128; ++program)
+        {
+            const auto offset = (size_t) (program * AutoBank::slotBytes);
+            const bool unchanged = std::memcmp (static_cast<const char*> (now.plugin[2].getData()) + offset,
+                                                static_cast<const char*> (before.plugin[2].getData()) + offset, AutoBank::slotBytes) == 0;
+            EXPECT_EQ (! unchanged, program < offAt) << "C:" << program + 1;
+            EXPECT_TRUE (unchanged || pluginSlot (2, program) == now.synth[2][(size_t) program]) << "C:" << program + 1;
+        }
+
+        auto otherBanks = [] (Memory m)
+        {
+            m.plugin[2] = {};
+            return m;
+        };
+        EXPECT_TRUE (otherBanks (now).plugin == otherBanks (before).plugin) << "another bank of the plug-in changed";
+        EXPECT_TRUE (now.synth == before.synth) << "the synthesizer changed a slot";
+        EXPECT_EQ (synth.getSelectedBank(), 0);
+
+        // Received again, C is whole on both sides.
+        const auto beforeAgain = memory();
+        ASSERT_TRUE (receiveC());
+        answerUntilTheEnd();
+        takeSentToSynth();
+        ASSERT_TRUE (synth.waitUntilHandled());
+        expectOnlyBankTransferred (2, true, beforeAgain);
+        EXPECT_EQ (synth.getSelectedBank(), 0);
+    }
+}
+
 TEST_F (Transfers, aProgramSelectedInTheBankReceivedBeforeItArrivedPlaysWhatTheReceiveBrought)
 {
     // Receive C from A:010; after 40 answers C:100 is auditioned on the
