@@ -8,9 +8,9 @@
 #include <cmath>
 #include <functional>
 
-// The window keeps its drawing at the display's pixels (the hub's whole
-// window, the front panel and its scaled skin, the piano), so that painting
-// it whole is a copy. Whatever changes, on a display of one or two pixels per
+// The window keeps its drawing at the display's pixels (the hub the whole
+// window, the front panel its scaled skin, the pictures their resampled
+// copies), so that painting it whole is a copy. Whatever changes, on a display of one or two pixels per
 // point, the next paint shows what drawing the whole window afresh shows.
 // The window is on the desktop (run under scripts/with-display.sh), as a
 // host shows it. A part drawn again by itself may differ from the whole
