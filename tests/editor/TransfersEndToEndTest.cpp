@@ -1394,12 +1394,9 @@ TEST_F (Transfers, aReceiveTheSynthesizerIsSwitchedOffDuringKeepsWhatCameAndIsRe
             EXPECT_TRUE (unchanged || pluginSlot (2, program) == now.synth[2][(size_t) program]) << "C:" << program + 1;
         }
 
-        auto otherBanks = [] (Memory m)
-        {
-            m.plugin[2] = {};
-            return m;
-        };
-        EXPECT_TRUE (otherBanks (now).plugin == otherBanks (before).plugin) << "another bank of the plug-in changed";
+        for (size_t bank = 0; bank < now.plugin.size(); ++bank)
+            EXPECT_TRUE (bank == 2 || now.plugin[bank] == before.plugin[bank]) << "bank " << bank << " of the plug-in changed";
+
         EXPECT_TRUE (now.synth == before.synth) << "the synthesizer changed a slot";
         EXPECT_EQ (synth.getSelectedBank(), 0);
 
