@@ -7,8 +7,11 @@
 // draw a few pictures many times (a knob's frames, the piano's keys, the
 // switches) and draw them at the same display pixels until the window's size
 // or display changes, so each is resampled once at the pixels it covers,
-// kept, and copied from then on. What is kept is what drawing the picture
-// there gives: the framework's own resampling, made once.
+// kept, and copied from then on. What is kept is the framework's own
+// resampling, made once where the kept image starts; the framework rounds
+// where it samples by where on the window a picture lands, so a copy differs
+// from drawing the picture at its place by a level or two of a channel in a
+// few pixels, and is the same wherever it is copied to.
 //
 // The kept pictures are shared by every window of the process and bounded
 // in size (the least recently drawn go first), so resizing a window step by
