@@ -145,12 +145,15 @@ bool TransferRun::takeAnswer (int program, const juce::Array<juce::uint8>* messa
         return true;
     }
 
-    // Dropped. When it was the first answer to the run's own request, or to
-    // a cancelled request the synthesizer may never have heard (then it was
-    // the run's own answer), the program waited for is asked for again; an
-    // older request of the run still owed may yet be answered, and is then
-    // taken, the newer one's answer being a copy.
-    if (awaited && firstAnswer && (answered->number == currentRequest || ! answered->ofActiveRun))
+    // Dropped. When it was the first answer to a request for the program
+    // waited for, that program is asked for again, whichever request it was
+    // matched to: the run's own, or a cancelled one the synthesizer may never
+    // have heard (then it was the run's own answer). A request the
+    // synthesizer lost (switched off and on) shifts every later answer onto
+    // the request before its own, so the answer to the newest request may
+    // already have come; asking again costs one request where it has not,
+    // and the run would wait for ever where it has.
+    if (awaited && firstAnswer)
         request (program);
 
     return true;

@@ -290,11 +290,13 @@ TEST_F (SysExDialogue, withoutEchoABankSelectHeardWhileAnAnswerIsOwedPutsItInDou
     state.MIDIExclRec (storedDump (0, 1));
     EXPECT_EQ (connected.takeSent(), askedAgain);
 
-    // The receive's first request, answered from B: dropped.
+    // The receive's first request, answered from B: dropped, and A:001
+    // asked for once more, as the synthesizer may have lost the answer that
+    // was taken for the cancelled request's.
     const auto bankA = state.banks[0]->bankData;
     state.MIDIExclRec (storedDump (0, 1));
     EXPECT_EQ (state.banks[0]->bankData, bankA);
-    EXPECT_TRUE (connected.takeSent().empty());
+    EXPECT_EQ (connected.takeSent(), askedAgain);
 
     // The answer to the request sent again is the receive's step.
     state.MIDIExclRec (storedDump (0, 0));
@@ -414,25 +416,51 @@ TEST_F (SysExDialogue, theEchoOfAWriteBehindADumpOfTheSynthesizersOwnIsStillItsE
 TEST_F (SysExDialogue, answersAreMatchedToRequestsInTheOrderTheyLeft)
 {
     // A cancelled request for B:001, the next receive's request for it, and
-    // the synthesizer selecting bank D itself before either is answered.
-    startBankReceive (1, MidiCntrState::receiveOneBankMode);
-    state.transferRun->cancel();
-    startBankReceive (1, MidiCntrState::receiveOneBankMode);
-    state.handleIncomingMidiMessage (nullptr, juce::MidiMessage::controllerEvent (1, 32, 3));
-    connected.takeSent();
-    const Bytes askedAgain { { 0xB0, 0, 0 }, { 0xB0, 32, 1 }, { 0xF0, 0x04, 0x01, 0x00, 0x06, 0, 0xF7 } };
+    // the synthesizer selecting bank D itself before either is answered. It
+    // answers the cancelled request, or it lost that answer (switched off and
+    // on before it sent it) and answers the receive's first request from D:
+    // the plug-in cannot tell the two apart, and either way the receive goes on.
+    struct Case
+    {
+        const char* what;
+        int firstAnswersBank;   // where the first answer comes from
+    };
 
-    // The cancelled request's answer: dropped, and B:001 asked for again,
-    // as it may have been the receive's own.
-    state.MIDIExclRec (storedDump (0, 5));
-    EXPECT_EQ (connected.takeSent(), askedAgain);
+    state.transferRun->setClock (&StoppedClock::now);
 
-    // The receive's first request, answered perhaps from D: dropped.
-    state.MIDIExclRec (storedDump (0, 3));
-    EXPECT_TRUE (connected.takeSent().empty());
+    for (const auto c : { Case { "the cancelled request answered", 5 }, Case { "the cancelled request's answer lost", 3 } })
+    {
+        SCOPED_TRACE (c.what);
+        startBankReceive (1, MidiCntrState::receiveOneBankMode);
+        state.transferRun->cancel();
+        startBankReceive (1, MidiCntrState::receiveOneBankMode);
+        state.handleIncomingMidiMessage (nullptr, juce::MidiMessage::controllerEvent (1, 32, 3));
+        connected.takeSent();
+        const Bytes askedAgain { { 0xB0, 0, 0 }, { 0xB0, 32, 1 }, { 0xF0, 0x04, 0x01, 0x00, 0x06, 0, 0xF7 } };
 
-    // The answer to the request sent again is the receive's step.
-    state.MIDIExclRec (storedDump (0, 1));
-    EXPECT_EQ (SimulatedSynth::toRecord (state.banks[1]->getSlotRecord (0)), SimulatedSynth::testProgram (1, 0));
-    EXPECT_EQ (connected.takeSent(), (Bytes { { 0xB0, 0, 0 }, { 0xB0, 32, 1 }, { 0xF0, 0x04, 0x01, 0x00, 0x06, 1, 0xF7 } }));
+        // Taken for the cancelled request's answer: dropped, and B:001 asked
+        // for again, as it may have been the receive's own.
+        state.MIDIExclRec (storedDump (0, c.firstAnswersBank));
+        EXPECT_EQ (connected.takeSent(), askedAgain);
+
+        // Taken for the answer to the receive's first request, perhaps from D:
+        // dropped, and asked for once more, as the answer to the request sent
+        // again may be this one.
+        state.MIDIExclRec (storedDump (0, c.firstAnswersBank == 5 ? 3 : 1));
+        EXPECT_EQ (connected.takeSent(), askedAgain);
+
+        // The next answer is the receive's step; the one after it, to the
+        // request asked once more, changes nothing.
+        state.MIDIExclRec (storedDump (0, 1));
+        EXPECT_EQ (SimulatedSynth::toRecord (state.banks[1]->getSlotRecord (0)), SimulatedSynth::testProgram (1, 0));
+        EXPECT_EQ (connected.takeSent(), (Bytes { { 0xB0, 0, 0 }, { 0xB0, 32, 1 }, { 0xF0, 0x04, 0x01, 0x00, 0x06, 1, 0xF7 } }));
+
+        const auto bankB = state.banks[1]->bankData;
+        state.MIDIExclRec (storedDump (0, 1));
+        EXPECT_EQ (state.banks[1]->bankData, bankB);
+        EXPECT_TRUE (connected.takeSent().empty());
+
+        state.transferRun->cancel();
+        StoppedClock::advance (TransferRun::answerBoundMs + 1.0);
+    }
 }
