@@ -127,10 +127,17 @@ bool TransferRun::takeAnswer (int program, const juce::Array<juce::uint8>* messa
     answered->owed = false;
     const bool awaited = active && state.bankReceiving.load() && program == requestedProgram;
 
-    if (firstAnswer)
+    // The first stored program matched to a request, or the first certain
+    // one after one that may have been an echo: copies of it come within
+    // repeatBoundMs from now.
+    if (firstAnswer || (answered->takenInDoubt && message != nullptr))
     {
         answered->answeredAtMs = clock();
+        answered->takenInDoubt = message == nullptr;
+    }
 
+    if (firstAnswer)
+    {
         // An answer before its request's echo: the synthesizer does not echo
         // (any more), and no order shows when it read what.
         if (! answered->echoed && message != nullptr && state.midiPorts != nullptr)
@@ -223,7 +230,13 @@ TransferRun::SentRequest* TransferRun::matchAnswer (int program)
         if (sent.number != number || sent.program != program)
             continue;
 
-        const bool mayBeCopied = ! sent.owed && timeNow - sent.answeredAtMs <= repeatBoundMs;
+        // Matched only by what may have been an echo, the request may still
+        // get its answer, however late an answer can come: taken for a copy,
+        // it is dropped rather than stored as a single program into the bank
+        // the synthesizer is on now.
+        const bool mayBeCopied = ! sent.owed
+                                 && (timeNow - sent.answeredAtMs <= repeatBoundMs
+                                     || (sent.takenInDoubt && timeNow - sent.sentAtMs <= answerBoundMs));
 
         if (! mayBeAnswered (sent, timeNow) && ! mayBeCopied)
             continue;

@@ -41,8 +41,11 @@ class MidiCntrState;
 // request sent is remembered with its bank until that time has passed, and
 // a stored program is matched to the oldest remembered request for its
 // program still owed an answer (or, failing that, to one answered within
-// repeatBoundMs: a further copy). It is the run's step only when it answers
-// the active run's own request for the program it waits for, and it is then
+// repeatBoundMs: a further copy). A stored program that may be the echo of
+// a dump the plug-in sent is matched too, but the real answer to its
+// request may still come as long as an answer can, and is then taken for a
+// copy. It is the run's step only when it answers the active run's own
+// request for the program it waits for, and it is then
 // stored into the run's bank, never into the selected bank as it happens to
 // be. Anything else matched to a request is dropped: the answer to a
 // cancelled request, one that may come from another bank, a copy delivered
@@ -222,6 +225,7 @@ private:
         bool echoed = false;        // its echo came: the synthesizer read it
         bool otherBankHeard = false;  // a select of another bank came after it left, before its echo
         bool inDoubt = false;       // with its echo: the last select before it named another bank
+        bool takenInDoubt = false;  // matched only by a stored program that may have been an echo
     };
 
     // Under runLock. Whether an answer to sent may still come at timeNow.

@@ -385,6 +385,36 @@ TEST_F (SysExDialogue, anAnswerRepeatingADumpThePlugInSentIsAskedForAgainNotTake
     EXPECT_EQ (connected.takeSent(), (Bytes { { 0xB0, 0, 0 }, { 0xB0, 32, 2 }, { 0xF0, 0x04, 0x01, 0x00, 0x06, 1, 0xF7 } }));
 }
 
+TEST_F (SysExDialogue, aSlowAnswerToACancelledRequestIsStoredNowhereAfterTheEchoOfADumpOfItsNumber)
+{
+    // A receive of A cancelled while its request for A:001 is owed, and B
+    // transmitted. The synthesizer echoes what it reads at once, the dump of
+    // B:001 included, and answers the cancelled request from A only more
+    // than a copy's time after that echo: no program of B, the bank it is on
+    // by then.
+    state.transferRun->setClock (&StoppedClock::now);
+    state.midiPorts->setEchoClock (&StoppedClock::now);
+    quillo::test::startBankReceive (state, 0, MidiCntrState::receiveOneBankMode);
+    state.transferRun->cancel();
+    state.transferRun->startBankTransfer (TransferRun::transmitOneBank, 1);
+    state.transferRun->timerCallback();
+    const auto read = connected.takeSent();
+    ASSERT_EQ (read.back().size(), (size_t) AutoBank::storedProgramDumpSize);
+    const auto bankB = state.banks[1]->bankData;
+
+    for (const auto& message : read)
+        connected.receive (message);
+
+    StoppedClock::advance (TransferRun::repeatBoundMs + 500.0);
+    connected.takeCodes();
+    connected.receive (SimulatedSynth::makeStoredProgramDump (0, SimulatedSynth::testProgram (0, 0)));
+
+    EXPECT_EQ (state.banks[1]->bankData, bankB);
+    EXPECT_FALSE (connected.takeCodes().contains (code (MidiCntrState::UPD_PROGRAM_STORED)));
+    EXPECT_EQ (state.midiPorts->synthesizerBank (1), 1);
+    state.transferRun->cancel();
+}
+
 TEST_F (SysExDialogue, theEchoOfAWriteBehindADumpOfTheSynthesizersOwnIsStillItsEcho)
 {
     // A write to B:011 while D is shown; through an echo the synthesizer
