@@ -308,16 +308,6 @@ void MidiCntrState::reassembleSysEx (const juce::MidiMessage& message)
         transferRun->takeStoredProgramInDoubt (completeSysEx[5]);
 }
 
-bool MidiCntrState::isRequest (const juce::Array<uint8_t>& message) noexcept
-{
-    // As the plug-in sends them: the header, the command, the program of a
-    // stored-program request, the end.
-    const auto size = message.size();
-    return size >= 6 && message[1] == 0x04 && message[2] == 0x01 && message.getLast() == 0xF7
-           && ((size == 6 && message[4] == AutoBank::editBufferRequestCommand)
-               || (size == 7 && message[4] == AutoBank::storedProgramRequestCommand));
-}
-
 MidiOutputPort::EchoMatch MidiCntrState::echoOf (const uint8_t* bytes, int numBytes) noexcept
 {
     return midiPorts != nullptr ? midiPorts->echoOfSent (bytes, numBytes) : MidiOutputPort::EchoMatch {};

@@ -58,6 +58,17 @@ void MidiCntrState::requestStoredProgram (int bank, int program)
     midiPorts->sendToBank (midiChannel.load(), bank, request.data(), (int) request.size());
 }
 
+bool MidiCntrState::isRequest (const juce::Array<uint8_t>& message) noexcept
+{
+    // As the plug-in sends them: the header, the command, the program of a
+    // stored-program request, the end.
+    const auto size = message.size();
+    return size >= 6 && message[0] == sysExStart && message[1] == manufacturerByte && message[2] == familyByte
+           && message.getLast() == sysExEnd
+           && ((size == 6 && message[4] == AutoBank::editBufferRequestCommand)
+               || (size == 7 && message[4] == AutoBank::storedProgramRequestCommand));
+}
+
 std::array<uint8_t, 7> MidiCntrState::storedProgramRequest (int program) const noexcept
 {
     // Inside a SysEx message every byte but the two ends is a 7-bit data byte.
